@@ -1,0 +1,11 @@
+#include "model/records.h"
+
+namespace kavelo::model {
+
+std::string relation_kind_label(std::string_view key) {
+    for (const auto& kind : RELATION_KINDS)
+        if (kind.key == key) return std::string(kind.label);
+    return std::string(RELATION_KINDS.back().label);
+}
+
+}  // namespace kavelo::model

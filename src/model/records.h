@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavelo::model {
+
+// One document. Fields are in the order the data file writes them.
+struct Doc {
+    std::string id;
+    std::string code;
+    std::string title;
+    std::string type;
+    std::string field;
+    std::string issuer;
+    std::string signer;
+    std::string position;
+    std::string date;  // "%Y-%m-%d" or empty
+    std::string note;
+    bool starred = false;
+    bool frequent = false;
+    bool hasFile = false;
+    std::optional<std::string> fileName;
+    std::optional<std::string> fileType;
+    std::string updatedAt;
+    std::optional<std::string> deletedAt;
+    // Accent-folded search text; memory only, never written.
+    std::string cached_search_text;
+
+    bool operator==(const Doc&) const = default;
+};
+
+// A typed, directed link between two documents.
+struct Relation {
+    std::string id;
+    std::string from;
+    std::string to;
+    std::string type;
+    std::string createdAt;
+
+    bool operator==(const Relation&) const = default;
+};
+
+// The whole store: the unit of loading, saving and backing up.
+struct Data {
+    std::vector<Doc> docs;
+    std::vector<Doc> trash;
+    std::vector<std::string> types;
+    std::vector<std::string> fields;
+    std::vector<Relation> relations;
+
+    bool operator==(const Data&) const = default;
+};
+
+struct RelationKind {
+    std::string_view key;
+    std::string_view label;
+};
+
+inline constexpr std::array<RelationKind, 5> RELATION_KINDS{{
+    {"amendment", "Sửa đổi / bổ sung"},
+    {"replaces", "Thay thế"},
+    {"guides", "Hướng dẫn"},
+    {"basis", "Căn cứ"},
+    {"related", "Liên quan"},
+}};
+
+// The label of the kind whose key equals `key` byte for byte; "Liên quan" otherwise.
+std::string relation_kind_label(std::string_view key);
+
+}  // namespace kavelo::model

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/result.h"
+
+namespace kavelo::platform {
+
+// The system's message for an error code, in its own words.
+std::string error_message(const std::error_code& ec);
+
+// Reads a whole file. The error is the system's message.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// Creates or truncates `path`, writes `bytes`, flushes them to stable storage and closes
+// the file. On failure the file may hold part of the bytes; the caller never writes in
+// place over a file it must keep.
+Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames `from` over `to` atomically, replacing `to`; then flushes the folder entry.
+Status replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies `from` to `to`, replacing `to`.
+Status copy_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes `bytes` to `path` through `path` + ".tmp": write, sync, rename.
+Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Flushes a folder's entries to disk (no-op on Windows).
+void sync_folder(const std::filesystem::path& folder);
+
+}  // namespace kavelo::platform

@@ -1,0 +1,501 @@
+// The data-file reader is hand-written rather than built on a DOM parser: it must refuse
+// repeated keys, a byte-order mark, trailing text and deep nesting, and it reads straight
+// into the records so a large store loads without an intermediate tree.
+#include "store/data_file.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/dates.h"
+#include "platform/files.h"
+#include "store/json_text.h"
+#include "text/unicode.h"
+
+namespace kavelo::store {
+namespace {
+
+using model::Data;
+using model::Doc;
+using model::Relation;
+
+struct ParseError {
+    std::string message;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view s) : s_(s) {}
+
+    Data read_document() {
+        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0) fail("unexpected byte-order mark");
+        skip_ws();
+        Data data = read_data();
+        skip_ws();
+        if (pos_ != s_.size()) fail("trailing characters");
+        return data;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const {
+        std::size_t line = 1, column = 0;
+        std::size_t end = std::min(pos_, s_.size());
+        for (std::size_t i = 0; i < end; ++i) {
+            if (s_[i] == '\n') {
+                ++line;
+                column = 0;
+            } else {
+                ++column;
+            }
+        }
+        if (pos_ < s_.size()) ++column;
+        throw ParseError{what + " at line " + std::to_string(line) + " column " + std::to_string(column)};
+    }
+
+    void skip_ws() {
+        while (pos_ < s_.size()) {
+            char c = s_[pos_];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+            ++pos_;
+        }
+    }
+
+    char peek() {
+        skip_ws();
+        if (pos_ >= s_.size()) fail("EOF while parsing a value");
+        return s_[pos_];
+    }
+
+    void enter() {
+        if (++depth_ >= JSON_DEPTH_LIMIT) fail("recursion limit exceeded");
+    }
+    void leave() { --depth_; }
+
+    std::string describe_unexpected(const char* expected) {
+        char c = peek();
+        std::string kind;
+        switch (c) {
+            case 'n': kind = "null"; break;
+            case 't': kind = "boolean `true`"; break;
+            case 'f': kind = "boolean `false`"; break;
+            case '"': kind = "string"; break;
+            case '[': kind = "sequence"; break;
+            case '{': kind = "map"; break;
+            default: kind = (c == '-' || (c >= '0' && c <= '9')) ? "number" : "";
+        }
+        if (kind.empty()) return "expected value";
+        return "invalid type: " + kind + ", expected " + expected;
+    }
+
+    [[noreturn]] void wrong_type(const char* expected) {
+        std::string msg = describe_unexpected(expected);
+        fail(msg);
+    }
+
+    void expect_literal(std::string_view word) {
+        if (s_.substr(pos_, word.size()) != word) fail("expected value");
+        pos_ += word.size();
+    }
+
+    // A JSON string at pos_ (which holds '"').
+    std::string read_string_token() {
+        ++pos_;
+        std::string out;
+        std::size_t run = pos_;
+        while (true) {
+            if (pos_ >= s_.size()) fail("EOF while parsing a string");
+            unsigned char c = static_cast<unsigned char>(s_[pos_]);
+            if (c == '"') {
+                out.append(s_.data() + run, pos_ - run);
+                ++pos_;
+                return out;
+            }
+            if (c == '\\') {
+                out.append(s_.data() + run, pos_ - run);
+                ++pos_;
+                read_escape(out);
+                run = pos_;
+                continue;
+            }
+            if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
+            if (c >= 0x80) {
+                std::size_t len = utf8_length(c);
+                if (len == 0 || !valid_utf8_at(pos_, len)) fail("invalid unicode code point");
+                pos_ += len;
+                continue;
+            }
+            ++pos_;
+        }
+    }
+
+    static std::size_t utf8_length(unsigned char c) {
+        if (c >= 0xC2 && c <= 0xDF) return 2;
+        if (c >= 0xE0 && c <= 0xEF) return 3;
+        if (c >= 0xF0 && c <= 0xF4) return 4;
+        return 0;
+    }
+
+    bool valid_utf8_at(std::size_t at, std::size_t len) const {
+        if (at + len > s_.size()) return false;
+        auto b = [&](std::size_t k) { return static_cast<unsigned char>(s_[at + k]); };
+        for (std::size_t k = 1; k < len; ++k)
+            if ((b(k) & 0xC0) != 0x80) return false;
+        unsigned char c0 = b(0);
+        if (len == 3) {
+            if (c0 == 0xE0 && b(1) < 0xA0) return false;  // overlong
+            if (c0 == 0xED && b(1) >= 0xA0) return false;  // surrogate
+        } else if (len == 4) {
+            if (c0 == 0xF0 && b(1) < 0x90) return false;
+            if (c0 == 0xF4 && b(1) >= 0x90) return false;
+        }
+        return true;
+    }
+
+    unsigned read_hex4() {
+        if (pos_ + 4 > s_.size()) {
+            pos_ = s_.size();
+            fail("EOF while parsing a string");
+        }
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = s_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                fail("invalid escape");
+        }
+        return v;
+    }
+
+    void read_escape(std::string& out) {
+        if (pos_ >= s_.size()) fail("EOF while parsing a string");
+        char c = s_[pos_++];
+        switch (c) {
+            case '"': out += '"'; return;
+            case '\\': out += '\\'; return;
+            case '/': out += '/'; return;
+            case 'b': out += '\b'; return;
+            case 'f': out += '\f'; return;
+            case 'n': out += '\n'; return;
+            case 'r': out += '\r'; return;
+            case 't': out += '\t'; return;
+            case 'u': {
+                unsigned cp = read_hex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (s_.substr(pos_, 2) != "\\u") fail("unexpected end of hex escape");
+                    pos_ += 2;
+                    unsigned low = read_hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) fail("lone leading surrogate in hex escape");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    fail("lone trailing surrogate in hex escape");
+                }
+                text::append_utf8(out, static_cast<char32_t>(cp));
+                return;
+            }
+            default: fail("invalid escape");
+        }
+    }
+
+    void skip_number() {
+        std::size_t start = pos_;
+        if (s_[pos_] == '-') ++pos_;
+        auto digits = [&] {
+            std::size_t b = pos_;
+            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+            return pos_ - b;
+        };
+        if (pos_ < s_.size() && s_[pos_] == '0') {
+            ++pos_;
+        } else if (digits() == 0) {
+            fail("invalid number");
+        }
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            if (digits() == 0) fail("invalid number");
+        }
+        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+            if (digits() == 0) fail("invalid number");
+        }
+        (void)start;
+    }
+
+    // Skips any value, checking its syntax and nesting.
+    void skip_value() {
+        char c = peek();
+        switch (c) {
+            case '"': (void)read_string_token(); return;
+            case 'n': expect_literal("null"); return;
+            case 't': expect_literal("true"); return;
+            case 'f': expect_literal("false"); return;
+            case '[':
+                enter();
+                ++pos_;
+                if (peek() == ']') {
+                    ++pos_;
+                } else {
+                    while (true) {
+                        skip_value();
+                        char d = peek();
+                        ++pos_;
+                        if (d == ']') break;
+                        if (d != ',') fail("expected `,` or `]`");
+                    }
+                }
+                leave();
+                return;
+            case '{':
+                enter();
+                ++pos_;
+                if (peek() == '}') {
+                    ++pos_;
+                } else {
+                    while (true) {
+                        if (peek() != '"') fail("key must be a string");
+                        (void)read_string_token();
+                        if (peek() != ':') fail("expected `:`");
+                        ++pos_;
+                        skip_value();
+                        char d = peek();
+                        ++pos_;
+                        if (d == '}') break;
+                        if (d != ',') fail("expected `,` or `}`");
+                    }
+                }
+                leave();
+                return;
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    skip_number();
+                    return;
+                }
+                fail("expected value");
+        }
+    }
+
+    std::string read_text() {
+        if (peek() != '"') wrong_type("a string");
+        return read_string_token();
+    }
+
+    std::optional<std::string> read_optional_text() {
+        if (peek() == 'n') {
+            expect_literal("null");
+            return std::nullopt;
+        }
+        return read_text();
+    }
+
+    bool read_bool() {
+        char c = peek();
+        if (c == 't') {
+            expect_literal("true");
+            return true;
+        }
+        if (c == 'f') {
+            expect_literal("false");
+            return false;
+        }
+        wrong_type("a boolean");
+    }
+
+    // Reads a record given either as an object (keys in any order, unknown keys skipped,
+    // repeats refused) or as an array of at most `names.size()` values in field order.
+    // `field(i)` reads the value of field i at the current position.
+    template <class FieldFn>
+    void read_record(const char* record_name, const std::string_view* names, std::size_t count, FieldFn field) {
+        char c = peek();
+        if (c == '{') {
+            enter();
+            ++pos_;
+            std::uint32_t seen = 0;
+            if (peek() == '}') {
+                ++pos_;
+            } else {
+                while (true) {
+                    if (peek() != '"') fail("key must be a string");
+                    std::string key = read_string_token();
+                    if (peek() != ':') fail("expected `:`");
+                    ++pos_;
+                    std::size_t index = count;
+                    for (std::size_t i = 0; i < count; ++i)
+                        if (names[i] == key) {
+                            index = i;
+                            break;
+                        }
+                    if (index == count) {
+                        skip_value();
+                    } else {
+                        if (seen & (1u << index)) fail("duplicate field `" + key + "`");
+                        seen |= 1u << index;
+                        field(index);
+                    }
+                    char d = peek();
+                    ++pos_;
+                    if (d == '}') break;
+                    if (d != ',') fail("expected `,` or `}`");
+                }
+            }
+            leave();
+            return;
+        }
+        if (c == '[') {
+            enter();
+            ++pos_;
+            std::size_t index = 0;
+            if (peek() == ']') {
+                ++pos_;
+            } else {
+                while (true) {
+                    if (index >= count)
+                        fail("invalid length " + std::to_string(index + 1) + ", expected " + record_name + " with " +
+                             std::to_string(count) + " elements");
+                    field(index++);
+                    char d = peek();
+                    ++pos_;
+                    if (d == ']') break;
+                    if (d != ',') fail("expected `,` or `]`");
+                }
+            }
+            leave();
+            return;
+        }
+        wrong_type(record_name);
+    }
+
+    template <class ElementFn>
+    void read_array(ElementFn element) {
+        if (peek() != '[') wrong_type("a sequence");
+        enter();
+        ++pos_;
+        if (peek() == ']') {
+            ++pos_;
+        } else {
+            while (true) {
+                element();
+                char d = peek();
+                ++pos_;
+                if (d == ']') break;
+                if (d != ',') fail("expected `,` or `]`");
+            }
+        }
+        leave();
+    }
+
+    Doc read_doc() {
+        static constexpr std::string_view NAMES[] = {"id",     "code",     "title",   "type",     "field",    "issuer",
+                                                     "signer", "position", "date",    "note",     "starred",  "frequent",
+                                                     "hasFile", "fileName", "fileType", "updatedAt", "deletedAt"};
+        Doc d;
+        read_record("struct Doc", NAMES, 17, [&](std::size_t i) {
+            switch (i) {
+                case 0: d.id = read_text(); break;
+                case 1: d.code = read_text(); break;
+                case 2: d.title = read_text(); break;
+                case 3: d.type = read_text(); break;
+                case 4: d.field = read_text(); break;
+                case 5: d.issuer = read_text(); break;
+                case 6: d.signer = read_text(); break;
+                case 7: d.position = read_text(); break;
+                case 8: d.date = read_text(); break;
+                case 9: d.note = read_text(); break;
+                case 10: d.starred = read_bool(); break;
+                case 11: d.frequent = read_bool(); break;
+                case 12: d.hasFile = read_bool(); break;
+                case 13: d.fileName = read_optional_text(); break;
+                case 14: d.fileType = read_optional_text(); break;
+                case 15: d.updatedAt = read_text(); break;
+                case 16: d.deletedAt = read_optional_text(); break;
+            }
+        });
+        return d;
+    }
+
+    Relation read_relation() {
+        static constexpr std::string_view NAMES[] = {"id", "from", "to", "type", "createdAt"};
+        Relation r;
+        read_record("struct Relation", NAMES, 5, [&](std::size_t i) {
+            std::string* fields[] = {&r.id, &r.from, &r.to, &r.type, &r.createdAt};
+            *fields[i] = read_text();
+        });
+        return r;
+    }
+
+    Data read_data() {
+        static constexpr std::string_view NAMES[] = {"docs", "trash", "types", "fields", "relations"};
+        Data data;
+        read_record("struct Data", NAMES, 5, [&](std::size_t i) {
+            switch (i) {
+                case 0:
+                case 1: {
+                    auto& list = i == 0 ? data.docs : data.trash;
+                    read_array([&] { list.push_back(read_doc()); });
+                    break;
+                }
+                case 2:
+                case 3: {
+                    auto& list = i == 2 ? data.types : data.fields;
+                    read_array([&] { list.push_back(read_text()); });
+                    break;
+                }
+                case 4: read_array([&] { data.relations.push_back(read_relation()); }); break;
+            }
+        });
+        return data;
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+Result<Data> parse_data(std::string_view bytes) {
+    try {
+        Reader reader(bytes);
+        return reader.read_document();
+    } catch (const ParseError& e) {
+        return Result<Data>::failure(e.message);
+    } catch (const std::bad_alloc&) {
+        return Result<Data>::failure("out of memory");
+    }
+}
+
+Status save_data(StoreLocation& location, const Data& data) {
+    std::string text;
+    try {
+        text = data_to_json(data);
+    } catch (const std::exception& e) {
+        return Status::failure(e.what());
+    }
+    const auto data_path = location.dir / DATA_FILE;
+    const auto tmp_path = location.dir / DATA_TMP_FILE;
+    const auto bak_path = location.dir / DATA_BAK_FILE;
+
+    if (auto st = platform::write_file_synced(tmp_path, text); !st) return st;
+
+    std::error_code ec;
+    const bool data_exists = std::filesystem::exists(data_path, ec);
+    if (location.data_file_ok) {
+        if (data_exists) (void)platform::copy_file_replace(data_path, bak_path);
+    } else if (data_exists) {
+        // data.json is one that start-up could not read: keep it aside before it is replaced,
+        // so whatever it still holds can be recovered by hand.
+        auto aside = location.dir / (std::string(DATA_FILE) + std::string(SET_ASIDE_MARK) + model::local_file_stamp());
+        if (!std::filesystem::exists(aside, ec)) {
+            if (auto st = platform::copy_file_replace(data_path, aside); !st) return st;
+        }
+    }
+    if (auto st = platform::replace_file(tmp_path, data_path); !st) return st;
+    location.data_file_ok = true;
+    return {};
+}
+
+}  // namespace kavelo::store
