@@ -27,10 +27,11 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result<std::string>::failure(error_message(std::error_code(errno, std::generic_category())));
     std::string bytes;
+    char chunk[1 << 16];
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return Result<std::string>::failure(error_message(std::error_code(EIO, std::generic_category())));
     return bytes;
 }
@@ -110,6 +111,19 @@ Status copy_file_replace(const std::filesystem::path& from, const std::filesyste
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return Status::failure(error_message(ec));
     return {};
+}
+
+Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to) {
+    auto link = to;
+    link += ".link";
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    std::filesystem::create_hard_link(from, link, ec);
+    if (!ec) {
+        if (replace_file(link, to).ok()) return {};
+        std::filesystem::remove(link, ec);
+    }
+    return copy_file_replace(from, to);
 }
 
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

@@ -26,6 +26,12 @@ Status replace_file(const std::filesystem::path& from, const std::filesystem::pa
 // Copies `from` to `to`, replacing `to`.
 Status copy_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Makes `to` hold the current content of `from`, replacing `to`. Where the file system
+// allows, `to` becomes a second name of the same file (a hard link put in place by a rename),
+// which costs nothing for a large file; otherwise a copy. Only valid for files that are
+// never written in place afterwards.
+Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Writes `bytes` to `path` through `path` + ".tmp": write, sync, rename.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "model/dates.h"
 #include "platform/files.h"
@@ -469,12 +470,18 @@ Result<Data> parse_data(std::string_view bytes) {
 }
 
 Status save_data(StoreLocation& location, const Data& data) {
-    std::string text;
+    // The text buffer is kept between saves: a large store is tens of megabytes, and fresh
+    // memory of that size costs more to fault in than the write to disk.
+    static std::mutex buffer_mutex;
+    static std::string buffer;
+    std::lock_guard lock(buffer_mutex);
+    buffer.clear();
     try {
-        text = data_to_json(data);
+        append_data_json(buffer, data);
     } catch (const std::exception& e) {
         return Status::failure(e.what());
     }
+    const std::string& text = buffer;
     const auto data_path = location.dir / DATA_FILE;
     const auto tmp_path = location.dir / DATA_TMP_FILE;
     const auto bak_path = location.dir / DATA_BAK_FILE;
@@ -484,7 +491,7 @@ Status save_data(StoreLocation& location, const Data& data) {
     std::error_code ec;
     const bool data_exists = std::filesystem::exists(data_path, ec);
     if (location.data_file_ok) {
-        if (data_exists) (void)platform::copy_file_replace(data_path, bak_path);
+        if (data_exists) (void)platform::keep_copy_as(data_path, bak_path);
     } else if (data_exists) {
         // data.json is one that start-up could not read: keep it aside before it is replaced,
         // so whatever it still holds can be recovered by hand.

@@ -1,124 +1,239 @@
+// The data file is written in two passes over the store: one that counts the exact length of
+// the text, one that writes it into a buffer of that size. A store of 100,000 documents is
+// tens of megabytes, and growing a string by appends costs more than the write to disk.
 #include "store/json_text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kavelo::store {
 namespace {
 
-void append_optional(std::string& out, const std::optional<std::string>& s) {
-    if (s)
-        append_json_string(out, *s);
-    else
-        out += "null";
+constexpr char HEX[] = "0123456789abcdef";
+
+// Extra bytes each byte needs when escaped: 0, 1 (\x) or 5 (\u00xx).
+constexpr auto ESCAPE_EXTRA = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = 5;
+    for (unsigned char c : {'\b', '\t', '\n', '\f', '\r', '"', '\\'}) t[c] = 1;
+    return t;
+}();
+
+// The first byte at or after `p` that needs an escape, or `end`. Scans eight bytes at a time:
+// almost every text in a store has nothing to escape.
+const char* find_escape(const char* p, const char* end) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ull;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        std::uint64_t control = (x - ONES * 0x20) & ~x;
+        std::uint64_t q = x ^ (ONES * '"');
+        std::uint64_t quote = (q - ONES) & ~q;
+        std::uint64_t b = x ^ (ONES * '\\');
+        std::uint64_t backslash = (b - ONES) & ~b;
+        if ((control | quote | backslash) & HIGHS) break;
+        p += 8;
+    }
+    while (p != end && !ESCAPE_EXTRA[static_cast<unsigned char>(*p)]) ++p;
+    return p;
 }
 
-void append_key(std::string& out, std::string_view key) {
-    out += '"';
-    out += key;
-    out += "\":";
+struct CountSink {
+    std::size_t n = 0;
+    void put(const char*, std::size_t len) { n += len; }
+    void put(char) { ++n; }
+    void put_string(std::string_view s) {
+        n += s.size() + 2;
+        const char* end = s.data() + s.size();
+        for (const char* q = find_escape(s.data(), end); q != end; q = find_escape(q + 1, end))
+            n += ESCAPE_EXTRA[static_cast<unsigned char>(*q)];
+    }
+};
+
+struct BufferSink {
+    char* p;
+    void put(const char* s, std::size_t len) {
+        std::memcpy(p, s, len);
+        p += len;
+    }
+    void put(char c) { *p++ = c; }
+    void put_string(std::string_view s) {
+        *p++ = '"';
+        const char* run = s.data();
+        const char* end = run + s.size();
+        for (const char* q = find_escape(run, end); q != end; q = find_escape(q + 1, end)) {
+            unsigned char c = static_cast<unsigned char>(*q);
+            put(run, static_cast<std::size_t>(q - run));
+            run = q + 1;
+            *p++ = '\\';
+            switch (c) {
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\t': *p++ = 't'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\r': *p++ = 'r'; break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = HEX[c >> 4];
+                    *p++ = HEX[c & 15];
+            }
+        }
+        put(run, static_cast<std::size_t>(end - run));
+        *p++ = '"';
+    }
+};
+
+template <class Sink, std::size_t N>
+void key(Sink& out, const char (&literal)[N]) {
+    out.put(literal, N - 1);
+}
+
+template <class Sink>
+void optional_string(Sink& out, const std::optional<std::string>& s) {
+    if (s)
+        out.put_string(*s);
+    else
+        out.put("null", 4);
+}
+
+template <class Sink>
+void flag(Sink& out, bool b) {
+    if (b)
+        out.put("true", 4);
+    else
+        out.put("false", 5);
+}
+
+template <class Sink>
+void doc(Sink& out, const model::Doc& d) {
+    key(out, "{\"id\":");
+    out.put_string(d.id);
+    key(out, ",\"code\":");
+    out.put_string(d.code);
+    key(out, ",\"title\":");
+    out.put_string(d.title);
+    key(out, ",\"type\":");
+    out.put_string(d.type);
+    key(out, ",\"field\":");
+    out.put_string(d.field);
+    key(out, ",\"issuer\":");
+    out.put_string(d.issuer);
+    key(out, ",\"signer\":");
+    out.put_string(d.signer);
+    key(out, ",\"position\":");
+    out.put_string(d.position);
+    key(out, ",\"date\":");
+    out.put_string(d.date);
+    key(out, ",\"note\":");
+    out.put_string(d.note);
+    key(out, ",\"starred\":");
+    flag(out, d.starred);
+    key(out, ",\"frequent\":");
+    flag(out, d.frequent);
+    key(out, ",\"hasFile\":");
+    flag(out, d.hasFile);
+    key(out, ",\"fileName\":");
+    optional_string(out, d.fileName);
+    key(out, ",\"fileType\":");
+    optional_string(out, d.fileType);
+    key(out, ",\"updatedAt\":");
+    out.put_string(d.updatedAt);
+    if (d.deletedAt) {
+        key(out, ",\"deletedAt\":");
+        out.put_string(*d.deletedAt);
+    }
+    out.put('}');
+}
+
+template <class Sink>
+void relation(Sink& out, const model::Relation& r) {
+    key(out, "{\"id\":");
+    out.put_string(r.id);
+    key(out, ",\"from\":");
+    out.put_string(r.from);
+    key(out, ",\"to\":");
+    out.put_string(r.to);
+    key(out, ",\"type\":");
+    out.put_string(r.type);
+    key(out, ",\"createdAt\":");
+    out.put_string(r.createdAt);
+    out.put('}');
+}
+
+template <class Sink, class T, class Fn>
+void list(Sink& out, const std::vector<T>& items, Fn each) {
+    out.put('[');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out.put(',');
+        each(out, items[i]);
+    }
+    out.put(']');
+}
+
+template <class Sink>
+void relations(Sink& out, const std::vector<model::Relation>& items) {
+    list(out, items, [](Sink& o, const model::Relation& r) { relation(o, r); });
+}
+
+template <class Sink>
+void data(Sink& out, const model::Data& d) {
+    auto docs = [](Sink& o, const model::Doc& x) { doc(o, x); };
+    auto texts = [](Sink& o, const std::string& s) { o.put_string(s); };
+    key(out, "{\"docs\":");
+    list(out, d.docs, docs);
+    key(out, ",\"trash\":");
+    list(out, d.trash, docs);
+    key(out, ",\"types\":");
+    list(out, d.types, texts);
+    key(out, ",\"fields\":");
+    list(out, d.fields, texts);
+    key(out, ",\"relations\":");
+    relations(out, d.relations);
+    out.put('}');
+}
+
+// Appends what `write` produces to `out`, sized exactly by a counting pass.
+template <class Write>
+void append_counted(std::string& out, Write write) {
+    CountSink count;
+    write(count);
+    std::size_t start = out.size();
+    out.resize(start + count.n);
+    BufferSink sink{out.data() + start};
+    write(sink);
 }
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                out += "\\u00";
-                out += HEX[c >> 4];
-                out += HEX[c & 15];
-        }
-    }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
+    append_counted(out, [&](auto& sink) { sink.put_string(s); });
 }
 
 void append_doc_json(std::string& out, const model::Doc& d) {
-    out += '{';
-    append_key(out, "id"), append_json_string(out, d.id), out += ',';
-    append_key(out, "code"), append_json_string(out, d.code), out += ',';
-    append_key(out, "title"), append_json_string(out, d.title), out += ',';
-    append_key(out, "type"), append_json_string(out, d.type), out += ',';
-    append_key(out, "field"), append_json_string(out, d.field), out += ',';
-    append_key(out, "issuer"), append_json_string(out, d.issuer), out += ',';
-    append_key(out, "signer"), append_json_string(out, d.signer), out += ',';
-    append_key(out, "position"), append_json_string(out, d.position), out += ',';
-    append_key(out, "date"), append_json_string(out, d.date), out += ',';
-    append_key(out, "note"), append_json_string(out, d.note), out += ',';
-    append_key(out, "starred"), out += d.starred ? "true," : "false,";
-    append_key(out, "frequent"), out += d.frequent ? "true," : "false,";
-    append_key(out, "hasFile"), out += d.hasFile ? "true," : "false,";
-    append_key(out, "fileName"), append_optional(out, d.fileName), out += ',';
-    append_key(out, "fileType"), append_optional(out, d.fileType), out += ',';
-    append_key(out, "updatedAt"), append_json_string(out, d.updatedAt);
-    if (d.deletedAt) {
-        out += ',';
-        append_key(out, "deletedAt"), append_json_string(out, *d.deletedAt);
-    }
-    out += '}';
+    append_counted(out, [&](auto& sink) { doc(sink, d); });
 }
 
 void append_relation_json(std::string& out, const model::Relation& r) {
-    out += '{';
-    append_key(out, "id"), append_json_string(out, r.id), out += ',';
-    append_key(out, "from"), append_json_string(out, r.from), out += ',';
-    append_key(out, "to"), append_json_string(out, r.to), out += ',';
-    append_key(out, "type"), append_json_string(out, r.type), out += ',';
-    append_key(out, "createdAt"), append_json_string(out, r.createdAt);
-    out += '}';
+    append_counted(out, [&](auto& sink) { relation(sink, r); });
 }
 
-void write_relations(std::string& out, const std::vector<model::Relation>& relations) {
-    out += '[';
-    for (std::size_t i = 0; i < relations.size(); ++i) {
-        if (i) out += ',';
-        append_relation_json(out, relations[i]);
-    }
-    out += ']';
+void write_relations(std::string& out, const std::vector<model::Relation>& items) {
+    append_counted(out, [&](auto& sink) { relations(sink, items); });
 }
 
-std::string data_to_json(const model::Data& data) {
+void append_data_json(std::string& out, const model::Data& d) {
+    append_counted(out, [&](auto& sink) { data(sink, d); });
+}
+
+std::string data_to_json(const model::Data& d) {
     std::string out;
-    out.reserve(128);
-    auto docs = [&](const std::vector<model::Doc>& list) {
-        out += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i) out += ',';
-            append_doc_json(out, list[i]);
-        }
-        out += ']';
-    };
-    auto strings = [&](const std::vector<std::string>& list) {
-        out += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i) out += ',';
-            append_json_string(out, list[i]);
-        }
-        out += ']';
-    };
-    out += "{\"docs\":";
-    docs(data.docs);
-    out += ",\"trash\":";
-    docs(data.trash);
-    out += ",\"types\":";
-    strings(data.types);
-    out += ",\"fields\":";
-    strings(data.fields);
-    out += ",\"relations\":";
-    write_relations(out, data.relations);
-    out += '}';
+    append_data_json(out, d);
     return out;
 }
 

@@ -16,6 +16,7 @@ void append_relation_json(std::string& out, const model::Relation& rel);
 // [relation,...] with members in record order id, from, to, type, createdAt.
 void write_relations(std::string& out, const std::vector<model::Relation>& relations);
 std::string data_to_json(const model::Data& data);
+void append_data_json(std::string& out, const model::Data& data);
 
 // Nesting depth at which every JSON reader of the program refuses its input.
 inline constexpr int JSON_DEPTH_LIMIT = 128;

@@ -78,6 +78,26 @@ bool is_numeric(char32_t cp) {
     return cat == U_DECIMAL_DIGIT_NUMBER || cat == U_LETTER_NUMBER || cat == U_OTHER_NUMBER;
 }
 bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeric(cp); }
+bool is_uppercase(char32_t cp) { return u_isUUppercase(static_cast<UChar32>(cp)); }
+
+char32_t next_code_point(std::string_view s, std::size_t& pos) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    if (p[pos] < 0x80) return p[pos++];
+    // U8_NEXT works on int32_t offsets: decode from a window that starts at pos.
+    const std::size_t rest = s.size() - pos;
+    const auto n = static_cast<int32_t>(rest < 8 ? rest : 8);
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(p + pos, i, n, c);
+    pos += static_cast<std::size_t>(i);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+std::size_t code_point_count(std::string_view s) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++count) next_code_point(s, i);
+    return count;
+}
 
 std::u32string to_code_points(std::string_view s) {
     std::u32string out;

@@ -1,0 +1,161 @@
+// Prints the speed of reading and writing the data file for generated stores of
+// 1,000, 10,000 and 100,000 documents, with the comparison figures measured in the same run:
+// CPython's json.loads of the same file, and a plain write + fsync of the same bytes.
+//
+//   data_file_bench [folder]   (default: a fresh folder under the temporary folder)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "model/ids.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "store/data_file.h"
+#include "store/json_text.h"
+
+namespace {
+
+using namespace kavelo;
+using Clock = std::chrono::steady_clock;
+
+const char* const TITLES[] = {
+    "Quyết định về việc phê duyệt kế hoạch phát triển kinh tế - xã hội năm 2024",
+    "Công văn về việc hướng dẫn triển khai công tác cải cách hành chính",
+    "Nghị quyết về nhiệm vụ, giải pháp chủ yếu thực hiện kế hoạch đầu tư công",
+    "Báo cáo kết quả thực hiện nhiệm vụ quý III và phương hướng quý IV",
+    "Thông báo kết luận của Chủ tịch Ủy ban nhân dân tỉnh tại buổi làm việc",
+};
+const char* const ISSUERS[] = {"Ủy ban nhân dân tỉnh Đắk Lắk", "Sở Tư pháp", "Bộ Tài chính",
+                               "Tòa án nhân dân huyện Cư M'gar", "Văn phòng Chính phủ"};
+const char* const TYPES[] = {"Quyết định", "Công văn", "Nghị quyết", "Báo cáo", "Thông báo"};
+const char* const FIELDS[] = {"Hình sự", "Dân sự", "Hành chính", "Đảng - Đoàn thể", "Chuyên môn nghiệp vụ"};
+const char* const SIGNERS[] = {"Nguyễn Văn An", "Trần Thị Bích", "Lê Hoàng Cường", "Phạm Đức Dũng"};
+
+model::Data generate(std::size_t n) {
+    std::mt19937 rng(42);
+    model::Data data;
+    data.docs.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        model::Doc d;
+        d.id = model::new_record_id("doc");
+        d.code = std::to_string(rng() % 3000) + "/QĐ-UBND";
+        d.title = TITLES[rng() % 5];
+        d.type = TYPES[rng() % 5];
+        d.field = FIELDS[rng() % 5];
+        d.issuer = ISSUERS[rng() % 5];
+        d.signer = SIGNERS[rng() % 4];
+        d.position = "Phó Chủ tịch";
+        d.date = "2024-0" + std::to_string(1 + rng() % 9) + "-1" + std::to_string(rng() % 10);
+        d.note = (i % 3 == 0) ? "Lưu ý: văn bản gốc lưu tại phòng Hành chính - Tổng hợp" : "";
+        d.starred = i % 7 == 0;
+        d.hasFile = i % 2 == 0;
+        if (d.hasFile) {
+            d.fileName = "van_ban_" + std::to_string(i) + ".pdf";
+            d.fileType = "application/pdf";
+        }
+        d.updatedAt = "2024-06-10T07:05:09.042Z";
+        data.docs.push_back(std::move(d));
+    }
+    data.types.assign(std::begin(TYPES), std::end(TYPES));
+    data.fields.assign(std::begin(FIELDS), std::end(FIELDS));
+    return data;
+}
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+long max_rss_kb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// Runs parse_data in a child so the peak memory it reports belongs to the parse alone.
+void parse_in_child(const std::string& bytes, double& secs, double& peak_mb) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) std::exit(1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        long before = max_rss_kb();
+        auto t = Clock::now();
+        auto r = store::parse_data(bytes);
+        double s = seconds_since(t);
+        double out[2] = {r.ok() ? s : -1, static_cast<double>(max_rss_kb() - before) / 1024.0};
+        if (write(pipefd[1], out, sizeof out) != sizeof out) _exit(1);
+        _exit(0);
+    }
+    close(pipefd[1]);
+    double in[2] = {0, 0};
+    if (read(pipefd[0], in, sizeof in) != sizeof in) std::exit(1);
+    close(pipefd[0]);
+    waitpid(pid, nullptr, 0);
+    secs = in[0];
+    peak_mb = in[1];
+}
+
+double python_loads_seconds(const std::filesystem::path& file) {
+    std::string cmd =
+        "python3 -c 'import json,sys,time\n"
+        "b=open(sys.argv[1],\"rb\").read()\n"
+        "best=1e9\n"
+        "for _ in range(3):\n"
+        "  t=time.perf_counter(); json.loads(b); best=min(best,time.perf_counter()-t)\n"
+        "print(best)' '" +
+        file.string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    double v = -1;
+    if (std::fscanf(p, "%lf", &v) != 1) v = -1;
+    pclose(p);
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    fs::path dir = argc > 1 ? fs::path(argv[1]) : platform::temp_dir() / ("kavelo-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::printf("%-8s %10s %10s %10s %7s %10s %10s %7s %10s %7s\n", "docs", "file_MB", "parse_s", "py_loads", "ratio",
+                "save_s", "raw_fsync", "ratio", "peak_MB", "xfile");
+    for (std::size_t n : {1000u, 10000u, 100000u}) {
+        model::Data data = generate(n);
+        store::StoreLocation loc{dir, true};
+        // Save: best of 3, against writing and fsync-ing the same bytes.
+        double save_best = 1e9, raw_best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            auto t = Clock::now();
+            if (!store::save_data(loc, data).ok()) return 1;
+            save_best = std::min(save_best, seconds_since(t));
+        }
+        std::string bytes = store::data_to_json(data);
+        for (int i = 0; i < 3; ++i) {
+            auto t = Clock::now();
+            if (!platform::write_file_synced(dir / "raw.json", bytes).ok()) return 1;
+            raw_best = std::min(raw_best, seconds_since(t));
+        }
+        double parse_best = 1e9, peak = 0;
+        for (int i = 0; i < 3; ++i) {
+            double s = 0, mb = 0;
+            parse_in_child(bytes, s, mb);
+            if (s < 0) return 1;
+            parse_best = std::min(parse_best, s);
+            peak = std::max(peak, mb);
+        }
+        double py = python_loads_seconds(dir / "data.json");
+        double file_mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+        std::printf("%-8zu %10.2f %10.4f %10.4f %7.2f %10.4f %10.4f %7.2f %10.1f %7.2f\n", n, file_mb, parse_best, py,
+                    py > 0 ? parse_best / py : 0.0, save_best, raw_best, save_best / raw_best, peak,
+                    peak / file_mb);
+    }
+    std::error_code ec;
+    if (argc <= 1) fs::remove_all(dir, ec);
+    return 0;
+}

@@ -1,0 +1,266 @@
+#include "store/data_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "model/search_text.h"
+#include "store/json_text.h"
+#include "support/temp_dir.h"
+
+namespace kavelo::store {
+namespace {
+
+using model::Data;
+using model::Doc;
+using model::Relation;
+using testing::read_bytes;
+using testing::TempDir;
+using testing::write_bytes;
+namespace fs = std::filesystem;
+
+constexpr const char* EMPTY_STORE = R"({"docs":[],"trash":[],"types":[],"fields":[],"relations":[]})";
+
+Doc sample_doc() {
+    Doc d;
+    d.id = "doc_1718000000000_0a1b2c3d";
+    d.code = "12/QĐ-UBND";
+    d.title = "Quyết định về việc \"A\"\\B\n\t/";
+    d.type = "Quyết định";
+    d.field = "Hành chính";
+    d.issuer = "UBND tỉnh";
+    d.signer = "Nguyễn Văn A";
+    d.position = "Chủ tịch";
+    d.date = "2024-03-05";
+    d.note = std::string("ctl\x01\x1f\b\f\r", 8);
+    d.starred = true;
+    d.hasFile = true;
+    d.fileName = "qd.pdf";
+    d.fileType = "application/pdf";
+    d.updatedAt = "2024-06-10T07:05:09.042Z";
+    return d;
+}
+
+TEST(DataJson, WritesExactBytes) {
+    EXPECT_EQ(data_to_json(Data{}), EMPTY_STORE);
+
+    Data data;
+    Doc plain;
+    plain.id = "d1";
+    plain.updatedAt = "t";
+    data.docs.push_back(plain);
+    Doc trashed = plain;
+    trashed.deletedAt = "t2";
+    data.trash.push_back(trashed);
+    data.types = {"Công văn"};
+    data.relations.push_back(Relation{"r", "a", "b", "basis", "c"});
+    const std::string doc_body =
+        R"("id":"d1","code":"","title":"","type":"","field":"","issuer":"","signer":"","position":"","date":"","note":"","starred":false,"frequent":false,"hasFile":false,"fileName":null,"fileType":null,"updatedAt":"t")";
+    EXPECT_EQ(data_to_json(data), "{\"docs\":[{" + doc_body + "}],\"trash\":[{" + doc_body +
+                                      ",\"deletedAt\":\"t2\"}],\"types\":[\"Công văn\"],\"fields\":[],"
+                                      "\"relations\":[{\"id\":\"r\",\"from\":\"a\",\"to\":\"b\",\"type\":\"basis\","
+                                      "\"createdAt\":\"c\"}]}");
+
+    std::string escaped;
+    append_json_string(escaped, sample_doc().title + sample_doc().note + "\x7f");
+    EXPECT_EQ(escaped, "\"Quyết định về việc \\\"A\\\"\\\\B\\n\\t/ctl\\u0001\\u001f\\b\\f\\r\x7f\"");
+}
+
+TEST(DataJson, RoundTripsEveryField) {
+    Data data;
+    data.docs = {sample_doc()};
+    Doc t = sample_doc();
+    t.id = "x";
+    t.fileName.reset();
+    t.deletedAt = "";
+    data.trash = {t};
+    data.types = {"A", ""};
+    data.fields = {"Đảng - Đoàn thể"};
+    data.relations = {Relation{"rel_1", "a", "b", "guides", "2024-06-10T07:05:09.042Z"}};
+    model::rebuild_search_text(data.docs[0]);
+
+    auto back = parse_data(data_to_json(data));
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_TRUE(back->docs[0].cached_search_text.empty());
+    data.docs[0].cached_search_text.clear();
+    EXPECT_EQ(*back, data);
+}
+
+struct ReadRow {
+    const char* name;
+    std::string json;
+    bool ok;
+    const char* error_part = "";  // a part of the error text when it fails
+};
+
+TEST(ParseData, StrictReader) {
+    const std::string deep_ok = "{\"x\":" + std::string(126, '[') + std::string(126, ']') + "}";
+    const std::string deep_bad = "{\"x\":" + std::string(127, '[') + std::string(127, ']') + "}";
+    const ReadRow rows[] = {
+        {"empty_object", "{}", true},
+        {"whitespace_around", " \t\r\n{} \n", true},
+        {"array_form", R"([[],[],["A"],["B"],[]])", true},
+        {"short_array_form", R"([[{"title":"A"}]])", true},
+        {"doc_array_form", R"({"docs":[["id","code","title"]]})", true},
+        {"unknown_key_skipped", R"({"docs":[],"version":3,"x":{"y":[1,2.5e3,-0,true,null]}})", true},
+        {"deleted_at_null", R"({"docs":[{"deletedAt":null}]})", true},
+        {"escapes", R"({"types":["\u0041\ud83d\ude00\/\b"]})", true},
+        {"nesting_127", deep_ok, true},
+        {"empty_file", "", false, "EOF"},
+        {"only_whitespace", "  \n", false, "EOF"},
+        {"bom", "\xEF\xBB\xBF{}", false, "byte-order mark"},
+        {"trailing_text", "{}x", false, "trailing characters at line 1 column 3"},
+        {"two_values", "{} {}", false, "trailing characters"},
+        {"docs_null", R"({"docs":null})", false, "invalid type: null, expected a sequence"},
+        {"id_null", R"({"docs":[{"id":null}]})", false, "invalid type: null"},
+        {"repeated_key", R"({"docs":[],"docs":[]})", false, "duplicate field `docs`"},
+        {"repeated_doc_key", R"({"docs":[{"id":"a","id":"b"}]})", false, "duplicate field `id`"},
+        {"flag_as_number", R"({"docs":[{"starred":1}]})", false, "expected a boolean"},
+        {"flag_as_string", R"({"docs":[{"starred":"true"}]})", false, "expected a boolean"},
+        {"text_as_number", R"({"docs":[{"title":5}]})", false, "expected a string"},
+        {"type_not_string", R"({"types":[1]})", false, "expected a string"},
+        {"top_level_string", R"("x")", false, "expected struct Data"},
+        {"doc_not_object", R"({"docs":[5]})", false, "expected struct Doc"},
+        {"relation_not_object", R"({"relations":[true]})", false, "expected struct Relation"},
+        {"data_array_too_long", R"([[],[],[],[],[],[]])", false, "invalid length"},
+        {"doc_array_too_long", R"({"docs":[["","","","","","","","","","",false,false,false,null,null,"",null,""]]})", false,
+         "invalid length 18, expected struct Doc"},
+        {"nesting_128", deep_bad, false, "recursion limit exceeded"},
+        {"unterminated", R"({"docs":[)", false, "EOF"},
+        {"raw_control_char", "{\"types\":[\"a\tb\"]}", false, "control character"},
+        {"bad_utf8", "{\"types\":[\"\xC3\x28\"]}", false, "invalid unicode"},
+        {"lone_surrogate", R"({"types":["\ud800"]})", false, "hex escape"},
+        {"bad_number", R"({"x":01})", false, ""},
+        {"line_and_column", "{\n  \"docs\": nul\n}", false, "line 2 column"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto r = parse_data(row.json);
+        EXPECT_EQ(r.ok(), row.ok) << (r.ok() ? "" : r.error());
+        if (!r.ok()) {
+            EXPECT_NE(r.error().find(row.error_part), std::string::npos) << r.error();
+            EXPECT_NE(r.error().find(" at line "), std::string::npos) << r.error();
+        }
+    }
+}
+
+TEST(ParseData, DefaultsForMissingKeys) {
+    auto r = parse_data(R"({"docs":[{"title":"A"}]})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->docs.size(), 1u);
+    Doc expected;
+    expected.title = "A";
+    EXPECT_EQ(r->docs[0], expected);
+    EXPECT_TRUE(r->trash.empty() && r->types.empty() && r->fields.empty() && r->relations.empty());
+
+    auto arr = parse_data(R"({"docs":[["i","c","t","ty","f","is","s","p","d","n",true,false,true,"fn",null,"u"]]})");
+    ASSERT_TRUE(arr.ok()) << arr.error();
+    EXPECT_EQ(arr->docs[0].updatedAt, "u");
+    EXPECT_TRUE(arr->docs[0].hasFile);
+    EXPECT_EQ(arr->docs[0].fileName, "fn");
+    EXPECT_FALSE(arr->docs[0].fileType);
+    EXPECT_FALSE(arr->docs[0].deletedAt);
+}
+
+class SaveData : public ::testing::Test {
+protected:
+    Data store_with(const std::string& title) {
+        Data d;
+        Doc doc;
+        doc.id = "d";
+        doc.title = title;
+        d.docs.push_back(doc);
+        return d;
+    }
+    TempDir tmp_;
+    StoreLocation loc_{tmp_.path(), true};
+};
+
+TEST_F(SaveData, FirstSaveCreatesDataFileOnly) {
+    ASSERT_TRUE(save_data(loc_, Data{}).ok());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), EMPTY_STORE);
+    EXPECT_FALSE(fs::exists(tmp_ / "data.json.bak"));
+    EXPECT_FALSE(fs::exists(tmp_ / "data.json.tmp"));
+    EXPECT_TRUE(loc_.data_file_ok);
+}
+
+TEST_F(SaveData, BackupHoldsThePreviousFileAfterEachSave) {
+    std::string previous;
+    for (const char* title : {"một", "hai", "ba", "bốn"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(save_data(loc_, store_with(title)).ok());
+        if (!previous.empty()) {
+            EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), previous);
+        }
+        previous = read_bytes(tmp_ / "data.json");
+        EXPECT_EQ(previous, data_to_json(store_with(title)));
+    }
+}
+
+TEST_F(SaveData, ClearFlagLeavesBackupAndKeepsDamagedFileAside) {
+    write_bytes(tmp_ / "data.json", "{damaged");
+    write_bytes(tmp_ / "data.json.bak", "good backup");
+    loc_.data_file_ok = false;
+
+    ASSERT_TRUE(save_data(loc_, store_with("mới")).ok());
+    EXPECT_TRUE(loc_.data_file_ok);
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), "good backup");
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("mới")));
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(tmp_.path())) {
+        if (e.path().filename().string().rfind("data.json.corrupt-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(read_bytes(e.path()), "{damaged");
+        }
+    }
+    EXPECT_EQ(aside, 1);
+
+    // From now on the backup follows data.json again.
+    ASSERT_TRUE(save_data(loc_, store_with("sau")).ok());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("mới")));
+}
+
+TEST_F(SaveData, UnreadableBackupDoesNotFailTheSave) {
+    ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
+    fs::create_directory(tmp_ / "data.json.bak");  // a folder cannot be copied over
+    write_bytes(tmp_ / "data.json.bak" / "x", "x");
+    ASSERT_TRUE(save_data(loc_, store_with("b")).ok());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
+}
+
+TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
+    if (::geteuid() == 0) {
+        // root ignores permission bits: make the folder's path unusable instead.
+        StoreLocation missing{tmp_ / "no" / "such", true};
+        auto st = save_data(missing, store_with("x"));
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error(), "No such file or directory");
+        return;
+    }
+    ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
+    ASSERT_TRUE(save_data(loc_, store_with("b")).ok());
+    fs::permissions(tmp_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto st = save_data(loc_, store_with("c"));
+    fs::permissions(tmp_.path(), fs::perms::owner_all);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error(), "Permission denied");
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("a")));
+}
+
+TEST_F(SaveData, FailedRenameKeepsOldFileAndNewTextInTemp) {
+    ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
+    // A non-empty folder named data.json cannot be replaced by a rename.
+    fs::remove(tmp_ / "data.json");
+    fs::create_directory(tmp_ / "data.json");
+    write_bytes(tmp_ / "data.json" / "keep", "x");
+    auto st = save_data(loc_, store_with("b"));
+    ASSERT_FALSE(st.ok());
+    EXPECT_FALSE(st.error().empty());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("b")));
+    EXPECT_TRUE(fs::exists(tmp_ / "data.json" / "keep"));
+}
+
+}  // namespace
+}  // namespace kavelo::store
