@@ -1,0 +1,225 @@
+#include "updater/installer_download.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "updater/https_get.h"
+#include "updater/installer_signature.h"
+
+namespace kavelo::updater {
+namespace {
+
+std::string system_text(int code) {
+#ifdef _WIN32
+    return platform::error_message(std::error_code(code, std::system_category()));
+#else
+    return platform::error_message(std::error_code(code, std::generic_category()));
+#endif
+}
+
+int last_error() {
+#ifdef _WIN32
+    return static_cast<int>(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+// The installer file, created exclusively inside the private folder.
+class InstallerFile {
+public:
+    InstallerFile() = default;
+    InstallerFile(const InstallerFile&) = delete;
+    InstallerFile& operator=(const InstallerFile&) = delete;
+    ~InstallerFile() { (void)close(); }
+
+    Status create(const std::filesystem::path& path) {
+#ifdef _WIN32
+        handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+#else
+        // Owner-only; executable because the file is started directly.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+        if (fd_ < 0) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+#endif
+        return {};
+    }
+
+    Status write(std::string_view bytes) {
+        while (!bytes.empty()) {
+#ifdef _WIN32
+            DWORD written = 0;
+            if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+                return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+            }
+            bytes.remove_prefix(written);
+#else
+            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+#endif
+        }
+        return {};
+    }
+
+    Status close() {
+#ifdef _WIN32
+        if (handle_ == INVALID_HANDLE_VALUE) return {};
+        BOOL ok = CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!ok) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+#else
+        if (fd_ < 0) return {};
+        int rc = ::close(fd_);
+        fd_ = -1;
+        if (rc != 0) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+#endif
+        return {};
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+bool name_char_ok(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+
+void remove_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+std::string too_large_text(std::uint64_t max_mb) {
+    std::string text = TEXT_INSTALLER_TOO_LARGE;
+    text.replace(text.find("{}"), 2, std::to_string(max_mb));
+    return text;
+}
+
+Status fetch_into(const std::string& url, const std::filesystem::path& path, const UpdaterConfig& config) {
+    const std::uint64_t limit = config.installer_max_mb * 1'048'576ULL;
+    InstallerFile file;
+    bool created = false;
+    Status write_status;
+    std::uint64_t total = 0;
+    bool too_large = false;
+
+    HttpsRequest request{url, config.ca_file, config.installer_timeout};
+    FetchOutcome fetched = https_get(request, [&](std::string_view piece) {
+        // The file is made once the server answers, so a refused request leaves none.
+        if (!created) {
+            write_status = file.create(path);
+            if (!write_status) return false;
+            created = true;
+        }
+        total += piece.size();
+        if (total > limit) {
+            too_large = true;
+            return false;
+        }
+        write_status = file.write(piece);
+        return write_status.ok();
+    });
+    switch (fetched.stage) {
+        case FetchStage::done:
+            break;
+        case FetchStage::request:
+            return Status::failure(TEXT_INSTALLER_FETCH_FAILED + fetched.error);
+        case FetchStage::body:
+            return Status::failure(TEXT_INSTALLER_BODY_FAILED + fetched.error);
+        case FetchStage::sink:
+            if (too_large) return Status::failure(too_large_text(config.installer_max_mb));
+            return write_status;
+    }
+    if (!created) {  // an empty body
+        if (auto st = file.create(path); !st) return st;
+    }
+    return file.close();
+}
+
+}  // namespace
+
+std::optional<std::string> installer_file_name(std::string_view url) {
+    auto slash = url.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
+    name = name.substr(0, name.find_first_of("?#"));
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".exe") return std::nullopt;
+    for (char c : name) {
+        if (!name_char_ok(c)) return std::nullopt;
+    }
+    return std::string(name);
+}
+
+Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent) {
+    using Out = Result<std::filesystem::path>;
+    const std::filesystem::path base = parent.empty() ? platform::temp_dir() : parent;
+    static constexpr char HEX[] = "0123456789abcdef";
+    for (int attempt = 0; attempt < TEMP_DIR_ATTEMPTS; ++attempt) {
+        unsigned char bytes[8];
+        if (!platform::os_random_bytes(bytes, sizeof bytes)) return Out::failure(TEXT_RANDOM_FAILED);
+        std::string name = UPDATE_TEMP_PREFIX;
+        for (unsigned char b : bytes) {
+            name += HEX[b >> 4];
+            name += HEX[b & 0x0F];
+        }
+        std::filesystem::path folder = base / name;
+#ifdef _WIN32
+        // The per-user temporary folder already keeps other users out.
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+        if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+#else
+        if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+        if (errno == EEXIST) continue;
+#endif
+        return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(last_error()));
+    }
+    return Out::failure(TEXT_TEMP_DIR_EXHAUSTED);
+}
+
+Result<InstallerReady> download_installer(const LatestRelease& release, const UpdaterConfig& config) {
+    using Out = Result<InstallerReady>;
+    const PlatformEntry& entry = release.platforms.windows_x86_64;
+    auto name = installer_file_name(entry.url);
+    if (!name) return Out::failure(TEXT_BAD_INSTALLER_NAME + entry.url);
+
+    auto folder = create_update_temp_dir(config.temp_parent);
+    if (!folder) return Out::failure(folder.error());
+
+    InstallerReady ready{*folder / *name, *folder, entry.signature};
+    try {
+        if (auto st = fetch_into(entry.url, ready.installer_path, config); !st) {
+            remove_folder(ready.folder);
+            return Out::failure(st.error());
+        }
+        if (auto st = verify_installer_signature(ready.installer_path, entry.signature, config); !st) {
+            remove_folder(ready.folder);
+            return Out::failure(st.error());
+        }
+    } catch (const std::exception& ex) {
+        remove_folder(ready.folder);
+        return Out::failure(TEXT_INSTALLER_BODY_FAILED + std::string(ex.what()));
+    }
+    return ready;
+}
+
+}  // namespace kavelo::updater

@@ -1,0 +1,34 @@
+#include "updater/updater_config.h"
+
+#include <atomic>
+
+#include <curl/curl.h>
+#include <sodium.h>
+
+#include "updater/build_settings.h"
+#include "updater/global_state.h"
+
+namespace kavelo::updater {
+namespace {
+
+std::atomic<bool> g_initialised{false};
+
+}  // namespace
+
+std::string built_in_manifest_url() { return build::MANIFEST_URL; }
+std::string built_in_public_key() { return build::PUBLIC_KEY; }
+
+Status global_init() {
+    if (g_initialised.load()) return {};
+    if (sodium_init() < 0) return Status::failure("Không khởi tạo được thư viện mã hóa (libsodium).");
+    CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (rc != CURLE_OK) {
+        return Status::failure(std::string("Không khởi tạo được thư viện HTTPS: ") + curl_easy_strerror(rc));
+    }
+    g_initialised.store(true);
+    return {};
+}
+
+bool global_init_done() { return g_initialised.load(); }
+
+}  // namespace kavelo::updater
