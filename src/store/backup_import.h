@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/result.h"
+#include "store/backup_job.h"
+#include "store/backup_values.h"
+#include "store/data_file.h"
+
+namespace kavelo::store {
+
+enum class ImportMode {
+    REPLACE,  // documents, trash, relations and attachments replaced; types and fields extended
+    MERGE,    // the backup added; duplicates by number and symbol, then by id, skipped
+};
+
+// BackupJob::choice of a restore: true = MERGE, false = REPLACE.
+constexpr ImportMode import_mode_from_choice(bool choice) { return choice ? ImportMode::MERGE : ImportMode::REPLACE; }
+
+// Counts of a successful restore.
+struct ImportSummary {
+    std::size_t imported = 0;        // active documents taken in
+    std::size_t skipped = 0;         // active documents skipped as duplicates (0 when replacing)
+    std::size_t trash_imported = 0;  // trashed documents taken in
+};
+
+struct ImportedDoc {
+    model::Doc doc;
+    std::optional<StagedAttachment> attachment;
+};
+
+// What a backup holds, its attachments already staged.
+struct ImportedBackup {
+    std::vector<ImportedDoc> documents;
+    std::vector<ImportedDoc> trash;
+    std::vector<model::Relation> relations;
+    std::vector<std::string> types;
+    std::vector<std::string> fields;
+};
+
+inline constexpr std::string_view STAGING_PREFIX = "files.staging-";
+inline constexpr std::string_view OLD_FILES_PREFIX = "files.old-";
+
+// Vietnamese texts of a file that is not a usable backup.
+inline constexpr std::string_view CANNOT_READ_FILE_ERROR = "Không đọc được file: ";
+inline constexpr std::string_view NO_DOCUMENT_LIST_ERROR = "Không tìm thấy danh sách văn bản hợp lệ.";
+inline constexpr std::string_view NO_VALID_DOCUMENT_ERROR = "File sao lưu không có văn bản hợp lệ.";
+inline constexpr std::string_view MISSING_MANIFEST_ERROR = "Không thấy manifest.json";
+inline constexpr std::string_view NOT_KAVELO_ERROR = "Không đúng định dạng Kavelo.";
+inline constexpr std::string_view UNSAFE_ENTRY_ERROR = "File sao lưu có mục mang tên không an toàn: ";
+
+// Reads a ZIP backup (extension "zip" in any case) or a JSON backup and stages its
+// attachments in `staging` (an existing empty folder). The error is ready to show.
+Result<ImportedBackup> read_backup_file(const std::filesystem::path& backup, const std::filesystem::path& staging,
+                                        const BackupProgressFn& progress);
+
+// The document with the staged attachment's name and type (hasFile set), or without any.
+model::Doc apply_staged_attachment(model::Doc doc, const std::optional<StagedAttachment>& attachment);
+
+// Builds the new store from `data` and the backup, puts the staged attachments in place and
+// saves the data file. On success `data` becomes the new store; on failure `data`, data.json
+// and the attachments folder are as they were.
+Result<ImportSummary> combine_imported(StoreLocation& location, model::Data& data, ImportedBackup backup,
+                                       ImportMode mode, const std::filesystem::path& staging);
+
+// read_backup_file then combine_imported. No exception escapes. Worker thread.
+Result<ImportSummary> import_backup(StoreLocation& location, model::Data& data, const std::filesystem::path& backup,
+                                    ImportMode mode, const std::filesystem::path& staging,
+                                    const BackupProgressFn& progress);
+
+// Creates a new staging folder data_dir / ("files.staging-" + 16 hex digits); an existing
+// folder is never reused. The error is the system's text.
+Result<std::filesystem::path> create_staging_folder(const std::filesystem::path& data_dir);
+
+// The whole restore of a worker: a fresh staging folder, import_backup with the job's store
+// and mode, then removal of that staging folder whatever the outcome. job.data and
+// job.data_file_ok are updated as import_backup leaves them.
+Result<ImportSummary> run_backup_import(BackupJob& job, const BackupProgressFn& progress);
+
+}  // namespace kavelo::store
