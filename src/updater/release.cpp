@@ -4,6 +4,7 @@
 // found here (wrong type, missing or repeated member) carry a line and column too.
 #include "updater/release.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <set>
@@ -45,6 +46,8 @@ private:
     const char* p_ = nullptr;
     const char** furthest_ = nullptr;
 };
+
+bool is_json_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 enum class Kind { latest_release, platforms, platform_entry, text, ignored };
 
@@ -206,10 +209,12 @@ private:
 
     bool fail(const std::string& message) {
         if (error_.empty()) {
-            std::size_t pos = static_cast<std::size_t>(*furthest_ - text_.data());
+            // Point at the last character read, not at the look-ahead after a number.
+            std::size_t pos = std::min(static_cast<std::size_t>(*furthest_ - text_.data()), text_.size());
+            while (pos > 1 && is_json_blank(text_[pos - 1])) --pos;
             std::size_t line = 1;
             std::size_t column = 0;
-            for (std::size_t i = 0; i < pos && i < text_.size(); ++i) {
+            for (std::size_t i = 0; i < pos; ++i) {
                 if (text_[i] == '\n') {
                     ++line;
                     column = 0;
