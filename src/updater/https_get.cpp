@@ -52,7 +52,9 @@ struct CurlDeleter {
 
 }  // namespace
 
-FetchOutcome https_get(const HttpsRequest& request, const BodySink& sink) {
+namespace {
+
+FetchOutcome perform(const HttpsRequest& request, const BodySink& sink) {
     FetchOutcome out;
     if (!global_init_done()) {
         out.stage = FetchStage::request;
@@ -118,6 +120,19 @@ FetchOutcome https_get(const HttpsRequest& request, const BodySink& sink) {
     if (t.sink_threw) out.error = "out of memory while receiving";
     out.stage = (t.headers_done && rc != CURLE_HTTP_RETURNED_ERROR) ? FetchStage::body : FetchStage::request;
     return out;
+}
+
+}  // namespace
+
+FetchOutcome https_get(const HttpsRequest& request, const BodySink& sink) {
+    try {
+        return perform(request, sink);
+    } catch (const std::exception& ex) {
+        FetchOutcome out;
+        out.stage = FetchStage::request;
+        out.error = ex.what();
+        return out;
+    }
 }
 
 }  // namespace kavelo::updater

@@ -5,7 +5,11 @@
 #include <system_error>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+#include <sddl.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +18,6 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/random.h"
 #include "updater/https_get.h"
 #include "updater/installer_signature.h"
 
@@ -170,13 +173,13 @@ std::optional<std::string> installer_file_name(std::string_view url) {
     return std::string(name);
 }
 
-Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent) {
+Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent, const RandomSource& random) {
     using Out = Result<std::filesystem::path>;
     const std::filesystem::path base = parent.empty() ? platform::temp_dir() : parent;
     static constexpr char HEX[] = "0123456789abcdef";
     for (int attempt = 0; attempt < TEMP_DIR_ATTEMPTS; ++attempt) {
         unsigned char bytes[8];
-        if (!platform::os_random_bytes(bytes, sizeof bytes)) return Out::failure(TEXT_RANDOM_FAILED);
+        if (!random(bytes, sizeof bytes)) return Out::failure(TEXT_RANDOM_FAILED);
         std::string name = UPDATE_TEMP_PREFIX;
         for (unsigned char b : bytes) {
             name += HEX[b >> 4];
@@ -184,14 +187,25 @@ Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path
         }
         std::filesystem::path folder = base / name;
 #ifdef _WIN32
-        // The per-user temporary folder already keeps other users out.
-        if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
-        if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+        // Protected ACL: full access for the folder's owner (and the system) only,
+        // inherited by the installer file.
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)",
+                                                                  SDDL_REVISION_1, &descriptor, nullptr)) {
+            return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(last_error()));
+        }
+        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+        BOOL made = CreateDirectoryW(folder.c_str(), &attributes);
+        DWORD err = made ? 0 : GetLastError();
+        LocalFree(descriptor);
+        if (made) return folder;
+        if (err == ERROR_ALREADY_EXISTS) continue;
+        return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(static_cast<int>(err)));
 #else
         if (::mkdir(folder.c_str(), 0700) == 0) return folder;
         if (errno == EEXIST) continue;
-#endif
         return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(last_error()));
+#endif
     }
     return Out::failure(TEXT_TEMP_DIR_EXHAUSTED);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/random.h"
 #include "platform/result.h"
 #include "updater/release.h"
 #include "updater/updater_config.h"
@@ -33,10 +36,14 @@ struct InstallerReady {
 // letters, digits, "-", "." and "_". Nullopt otherwise.
 std::optional<std::string> installer_file_name(std::string_view url);
 
+// Fills a buffer with random bytes; false when the source failed.
+using RandomSource = std::function<bool(void* out, std::size_t size)>;
+
 // Creates a new folder "Kavelo-update-" + 16 random hex digits directly in `parent`
-// (empty: the system temporary folder), exclusively and readable by the owner only.
-// Returns its path or an error text ready to show.
-Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent = {});
+// (empty: the system temporary folder), exclusively and readable by the owner only,
+// trying TEMP_DIR_ATTEMPTS names. Returns its path or an error text ready to show.
+Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent = {},
+                                                     const RandomSource& random = platform::os_random_bytes);
 
 // Body of the download worker: downloads the release's Windows installer into a new
 // private folder (https only, redirects included, within config.installer_timeout and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -81,6 +82,30 @@ TEST(CreateUpdateTempDir, MakesAFreshOwnerOnlyFolder) {
     auto missing = create_update_temp_dir(parent / "absent");
     ASSERT_FALSE(missing.ok());
     EXPECT_TRUE(starts_with(missing.error(), "Không tạo được thư mục tạm: ")) << missing.error();
+}
+
+TEST(CreateUpdateTempDir, GivesUpAfterSixteenTakenNames) {
+    testing::TempDir parent;
+    int calls = 0;
+    auto fixed = [&calls](void* out, std::size_t size) {
+        ++calls;
+        std::memset(out, 0xAB, size);
+        return true;
+    };
+    auto first = create_update_temp_dir(parent.path(), fixed);
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_EQ(first->filename().string(), "Kavelo-update-abababababababab");
+
+    calls = 0;
+    auto again = create_update_temp_dir(parent.path(), fixed);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error(), "Không tạo được thư mục tạm riêng cho bản cập nhật.");
+    EXPECT_EQ(calls, TEMP_DIR_ATTEMPTS);
+
+    auto broken = create_update_temp_dir(parent.path(), [](void*, std::size_t) { return false; });
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error(), TEXT_RANDOM_FAILED);
+    EXPECT_EQ(entries(parent.path()).size(), 1u);
 }
 
 class DownloadInstaller : public ::testing::Test {
