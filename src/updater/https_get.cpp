@@ -1,8 +1,8 @@
 #include "updater/https_get.h"
 
-#include <memory>
-
 #include <curl/curl.h>
+
+#include <memory>
 
 #include "updater/global_state.h"
 #include "updater/updater_config.h"

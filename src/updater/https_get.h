@@ -12,7 +12,7 @@ namespace kavelo::updater {
 
 struct HttpsRequest {
     std::string url;
-    std::filesystem::path ca_file;  // empty: the system's trusted authorities
+    std::filesystem::path ca_file;         // empty: the system's trusted authorities
     std::chrono::milliseconds timeout{0};  // whole request, connection to last byte
 };
 

@@ -8,8 +8,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <sddl.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,8 +50,10 @@ public:
 
     Status create(const std::filesystem::path& path) {
 #ifdef _WIN32
-        handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
+        handle_ =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
 #else
         // Owner-only; executable because the file is started directly.
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
@@ -104,8 +106,8 @@ private:
 };
 
 bool name_char_ok(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 void remove_folder(const std::filesystem::path& folder) {
@@ -173,7 +175,8 @@ std::optional<std::string> installer_file_name(std::string_view url) {
     return std::string(name);
 }
 
-Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent, const RandomSource& random) {
+Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path& parent,
+                                                     const RandomSource& random) {
     using Out = Result<std::filesystem::path>;
     const std::filesystem::path base = parent.empty() ? platform::temp_dir() : parent;
     static constexpr char HEX[] = "0123456789abcdef";

@@ -34,11 +34,11 @@ Status start_detached(const std::filesystem::path& path) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+    if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
         auto err = GetLastError();
-        return Status::failure(TEXT_LAUNCH_FAILED +
-                               platform::error_message(std::error_code(static_cast<int>(err), std::system_category())));
+        return Status::failure(TEXT_LAUNCH_FAILED + platform::error_message(std::error_code(
+                                                        static_cast<int>(err), std::system_category())));
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
@@ -65,7 +65,8 @@ Status start_detached(const std::filesystem::path& path) {
 
 }  // namespace
 
-Status launch_installer(const std::filesystem::path& path, std::string_view signature, const UpdaterConfig& config) {
+Status launch_installer(const std::filesystem::path& path, std::string_view signature,
+                        const UpdaterConfig& config) {
     try {
         if (auto st = verify_installer_signature(path, signature, config); !st) return st;
         return start_detached(path);

@@ -15,6 +15,7 @@ inline constexpr const char* TEXT_LAUNCH_FAILED = "Không chạy được instal
 // no arguments and the inherited standard streams, without waiting for it (never
 // through a shell). Returns the verification's text, or TEXT_LAUNCH_FAILED + the
 // system's text. The caller ends the program on success; the file and its folder stay.
-Status launch_installer(const std::filesystem::path& path, std::string_view signature, const UpdaterConfig& config);
+Status launch_installer(const std::filesystem::path& path, std::string_view signature,
+                        const UpdaterConfig& config);
 
 }  // namespace kavelo::updater

@@ -1,10 +1,10 @@
 #include "updater/installer_signature.h"
 
+#include <sodium.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sodium.h>
 
 #include "platform/files.h"
 #include "updater/text_checks.h"
@@ -58,8 +58,8 @@ Result<UpdatePublicKey> parse_public_key(std::string_view text) {
     text = trim_blanks(text);
     if (text.empty()) return Out::failure(TEXT_PUBLIC_KEY_EMPTY);
     if (text.find('\n') == std::string_view::npos) {
-        if (auto decoded = decode_base64(text);
-            decoded && is_valid_utf8(*decoded) && decoded->find("minisign public key:") != std::string::npos) {
+        if (auto decoded = decode_base64(text); decoded && is_valid_utf8(*decoded) &&
+                                                decoded->find("minisign public key:") != std::string::npos) {
             return parse_public_key(*decoded);
         }
     }
@@ -115,7 +115,8 @@ Status verify_installer_signature(const std::filesystem::path& path, std::string
 
         std::string global_message = *file_sig;
         global_message.append(lines[2]);
-        if (!verify(*global_sig, global_message, key->key)) return Status::failure(TEXT_GLOBAL_SIGNATURE_MISMATCH);
+        if (!verify(*global_sig, global_message, key->key))
+            return Status::failure(TEXT_GLOBAL_SIGNATURE_MISMATCH);
         if (!verify(*file_sig, *file, key->key)) return Status::failure(TEXT_FILE_SIGNATURE_MISMATCH);
         return {};
     } catch (const std::exception& ex) {

@@ -15,7 +15,8 @@ inline constexpr const char* TEXT_NO_PUBLIC_KEY =
     "Ứng dụng chưa cấu hình khóa công khai (KVL). Hãy liên hệ tác giả để lấy bản cập nhật.";
 inline constexpr const char* TEXT_SIGNATURE_FORMAT = "File chữ ký (.sig) không đúng định dạng minisign.";
 inline constexpr const char* TEXT_SIGNATURE_BASE64 = "Chữ ký minisign không phải base64 hợp lệ.";
-inline constexpr const char* TEXT_GLOBAL_SIGNATURE_BASE64 = "Chữ ký toàn cục minisign không phải base64 hợp lệ.";
+inline constexpr const char* TEXT_GLOBAL_SIGNATURE_BASE64 =
+    "Chữ ký toàn cục minisign không phải base64 hợp lệ.";
 inline constexpr const char* TEXT_SIGNATURE_LENGTH = "Chữ ký minisign phải dài 64 byte.";
 inline constexpr const char* TEXT_GLOBAL_SIGNATURE_MISMATCH =
     "Chữ ký toàn cục không khớp public key \u2014 file có thể bị sửa.";
@@ -23,7 +24,8 @@ inline constexpr const char* TEXT_FILE_SIGNATURE_MISMATCH =
     "Chữ ký file không khớp \u2014 file installer có thể bị sửa.";
 inline constexpr const char* TEXT_PUBLIC_KEY_EMPTY = "Public key trống hoặc sai định dạng.";
 inline constexpr const char* TEXT_PUBLIC_KEY_BASE64 = "Public key không phải base64 hợp lệ.";
-inline constexpr const char* TEXT_PUBLIC_KEY_LENGTH = "Public key minisign không đúng 42 byte (Ed + key id + khóa).";
+inline constexpr const char* TEXT_PUBLIC_KEY_LENGTH =
+    "Public key minisign không đúng 42 byte (Ed + key id + khóa).";
 inline constexpr const char* TEXT_PUBLIC_KEY_POINT = "Public key Ed25519 không hợp lệ.";
 
 struct UpdatePublicKey {

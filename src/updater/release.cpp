@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace kavelo::updater {
 namespace {
@@ -53,11 +52,16 @@ enum class Kind { latest_release, platforms, platform_entry, text, ignored };
 
 const char* record_name(Kind kind) {
     switch (kind) {
-        case Kind::latest_release: return "struct LatestRelease";
-        case Kind::platforms: return "struct Platforms";
-        case Kind::platform_entry: return "struct PlatformEntry";
-        case Kind::text: return "a string";
-        case Kind::ignored: break;
+        case Kind::latest_release:
+            return "struct LatestRelease";
+        case Kind::platforms:
+            return "struct Platforms";
+        case Kind::platform_entry:
+            return "struct PlatformEntry";
+        case Kind::text:
+            return "a string";
+        case Kind::ignored:
+            break;
     }
     return "any value";
 }
@@ -79,7 +83,9 @@ public:
 
     bool null() { return scalar("null"); }
     bool boolean(bool v) { return scalar(v ? "boolean `true`" : "boolean `false`"); }
-    bool number_integer(nlohmann::json::number_integer_t v) { return scalar("integer `" + std::to_string(v) + "`"); }
+    bool number_integer(nlohmann::json::number_integer_t v) {
+        return scalar("integer `" + std::to_string(v) + "`");
+    }
     bool number_unsigned(nlohmann::json::number_unsigned_t v) {
         return scalar("integer `" + std::to_string(v) + "`");
     }
@@ -110,14 +116,17 @@ public:
 
     bool key(std::string& k) {
         Frame& top = stack_.back();
-        if (top.kind != Kind::ignored && !top.seen.insert(k).second) return fail("duplicate field `" + k + "`");
+        if (top.kind != Kind::ignored && !top.seen.insert(k).second)
+            return fail("duplicate field `" + k + "`");
         top.key = k;
         return true;
     }
 
     bool end_object() {
         const Frame& top = stack_.back();
-        auto require = [&](const char* name) { return top.seen.count(name) != 0 || fail(std::string("missing field `") + name + "`"); };
+        auto require = [&](const char* name) {
+            return top.seen.count(name) != 0 || fail(std::string("missing field `") + name + "`");
+        };
         switch (top.kind) {
             case Kind::latest_release:
                 if (!require("version") || !require("platforms")) return false;
@@ -252,7 +261,8 @@ Result<LatestRelease> parse_latest_release(std::string_view json) {
         return Result<LatestRelease>::failure(ex.what());
     }
     if (!ok) {
-        return Result<LatestRelease>::failure(sax.error().empty() ? std::string("invalid JSON") : sax.error());
+        return Result<LatestRelease>::failure(sax.error().empty() ? std::string("invalid JSON")
+                                                                  : sax.error());
     }
     return sax.release();
 }

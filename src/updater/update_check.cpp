@@ -31,11 +31,13 @@ Result<std::optional<LatestRelease>> check_for_update(const UpdaterConfig& confi
                                     std::to_string(config.manifest_max_bytes) + " bytes");
         }
         if (!is_valid_utf8(body)) {
-            return Out::failure(std::string(TEXT_MANIFEST_READ_FAILED) + "stream did not contain valid UTF-8");
+            return Out::failure(std::string(TEXT_MANIFEST_READ_FAILED) +
+                                "stream did not contain valid UTF-8");
         }
         auto release = parse_latest_release(body);
         if (!release) return Out::failure(TEXT_MANIFEST_INVALID + release.error());
-        if (!is_newer_version(release->version, config.current_version)) return std::optional<LatestRelease>{};
+        if (!is_newer_version(release->version, config.current_version))
+            return std::optional<LatestRelease>{};
         return std::optional<LatestRelease>{std::move(*release)};
     } catch (const std::exception& ex) {
         return Out::failure(TEXT_MANIFEST_READ_FAILED + std::string(ex.what()));

@@ -1,9 +1,9 @@
 #include "updater/updater_config.h"
 
-#include <atomic>
-
 #include <curl/curl.h>
 #include <sodium.h>
+
+#include <atomic>
 
 #include "updater/build_settings.h"
 #include "updater/global_state.h"

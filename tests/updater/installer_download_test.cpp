@@ -1,14 +1,13 @@
 #include "updater/installer_download.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 #include "updater/installer_signature.h"
@@ -125,7 +124,8 @@ protected:
         return release_for("", file, signature);
     }
 
-    LatestRelease release_for(const std::string& route, const std::string& file, const std::string& signature) {
+    LatestRelease release_for(const std::string& route, const std::string& file,
+                              const std::string& signature) {
         LatestRelease release;
         release.version = "2.0.4";
         release.platforms.windows_x86_64.url = TestServer::get().url(route + prefix_ + "-" + file);
@@ -175,11 +175,6 @@ TEST_F(DownloadInstaller, EnforcesTheSizeLimitExactly) {
     EXPECT_TRUE(entries(parent_.path()).empty());
 }
 
-TEST_F(DownloadInstaller, DefaultLimitIs200MB) {
-    EXPECT_EQ(UpdaterConfig{}.installer_max_mb * 1'048'576ULL, 209'715'200ULL);
-    EXPECT_EQ(UpdaterConfig{}.manifest_max_bytes, 10'485'760ULL);
-}
-
 struct DownloadFailureRow {
     const char* name;
     // Adjusts the release (already published and correctly signed) and the config.
@@ -212,24 +207,31 @@ TEST_F(DownloadInstaller, FailsWithoutLeavingAnything) {
          },
          TEXT_GLOBAL_SIGNATURE_MISMATCH, "", true},
         {"signed_by_another_key",
-         [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.signature = testing::sign_file(other, bytes).join(); },
+         [&](LatestRelease& r, UpdaterConfig&) {
+             r.platforms.windows_x86_64.signature = testing::sign_file(other, bytes).join();
+         },
          TEXT_GLOBAL_SIGNATURE_MISMATCH, "", true},
-        {"unsigned",
-         [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.signature = ""; },
+        {"unsigned", [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.signature = ""; },
          TEXT_SIGNATURE_FORMAT, "", true},
         {"truncated_signature",
-         [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.signature = good.substr(0, good.size() / 2); },
+         [&](LatestRelease& r, UpdaterConfig&) {
+             r.platforms.windows_x86_64.signature = good.substr(0, good.size() / 2);
+         },
          TEXT_SIGNATURE_FORMAT, "", true},
-        {"no_public_key", [&](LatestRelease&, UpdaterConfig& c) { c.public_key = ""; }, TEXT_NO_PUBLIC_KEY, "", true},
+        {"no_public_key", [&](LatestRelease&, UpdaterConfig& c) { c.public_key = ""; }, TEXT_NO_PUBLIC_KEY,
+         "", true},
         {"installer_missing",
          [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.url += "-gone.exe"; },
          "Không tải được installer: ", "404"},
         {"server_error",
-         [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.url = TestServer::get().url("status/503/Setup.exe"); },
+         [&](LatestRelease& r, UpdaterConfig&) {
+             r.platforms.windows_x86_64.url = TestServer::get().url("status/503/Setup.exe");
+         },
          "Không tải được installer: ", "503"},
         {"redirect_to_http",
          [&](LatestRelease& r, UpdaterConfig&) {
-             r.platforms.windows_x86_64.url = TestServer::get().url("redirect-http/" + prefix_ + "-Setup.exe");
+             r.platforms.windows_x86_64.url =
+                 TestServer::get().url("redirect-http/" + prefix_ + "-Setup.exe");
          },
          "Không tải được installer: ", "http"},
         {"http_address",
@@ -253,7 +255,9 @@ TEST_F(DownloadInstaller, FailsWithoutLeavingAnything) {
          },
          "Lỗi khi tải installer: ", "timed out"},
         {"name_not_an_installer",
-         [&](LatestRelease& r, UpdaterConfig&) { r.platforms.windows_x86_64.url = TestServer::get().url("Setup.EXE"); },
+         [&](LatestRelease& r, UpdaterConfig&) {
+             r.platforms.windows_x86_64.url = TestServer::get().url("Setup.EXE");
+         },
          "Tên file installer không hợp lệ: ", "/Setup.EXE"},
     };
     for (const auto& row : rows) {

@@ -74,7 +74,8 @@ TEST_F(LaunchInstaller, NeverStartsAFileChangedAfterTheDownload) {
 TEST_F(LaunchInstaller, NeverStartsWithAForgedOrMissingSignature) {
     auto lines = testing::sign_file(key_, FAKE_INSTALLER);
     lines.trusted += "!";
-    EXPECT_EQ(launch_installer(ready_.installer_path, lines.join(), config_).error(), TEXT_GLOBAL_SIGNATURE_MISMATCH);
+    EXPECT_EQ(launch_installer(ready_.installer_path, lines.join(), config_).error(),
+              TEXT_GLOBAL_SIGNATURE_MISMATCH);
     EXPECT_EQ(launch_installer(ready_.installer_path, "", config_).error(), TEXT_SIGNATURE_FORMAT);
     UpdaterConfig no_key = config_;
     no_key.public_key.clear();
@@ -83,8 +84,8 @@ TEST_F(LaunchInstaller, NeverStartsWithAForgedOrMissingSignature) {
 }
 
 TEST_F(LaunchInstaller, ReportsAStartFailure) {
-    std::filesystem::permissions(ready_.installer_path, std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::owner_write);
+    std::filesystem::permissions(ready_.installer_path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     auto status = launch_installer(ready_.installer_path, ready_.signature, config_);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().rfind(TEXT_LAUNCH_FAILED, 0), 0u) << status.error();

@@ -48,8 +48,8 @@ TEST_F(VerifyInstallerSignature, ChecksTheSignatureText) {
          },
          nullptr},
         {"wrapped_in_base64", [](const TestKey&, SignatureLines l) { return base64(l.join()); }, nullptr},
-        {"wrapped_with_blanks", [](const TestKey&, SignatureLines l) { return "  " + base64(l.join()) + "\n"; },
-         nullptr},
+        {"wrapped_with_blanks",
+         [](const TestKey&, SignatureLines l) { return "  " + base64(l.join()) + "\n"; }, nullptr},
         {"blanks_around_signature_lines",
          [](const TestKey&, SignatureLines l) {
              l.file_signature = "  " + l.file_signature + "\t";
@@ -57,8 +57,8 @@ TEST_F(VerifyInstallerSignature, ChecksTheSignatureText) {
              return l.join();
          },
          nullptr},
-        {"fifth_line_ignored", [](const TestKey&, SignatureLines l) { return l.join() + "anything at all\n"; },
-         nullptr},
+        {"fifth_line_ignored",
+         [](const TestKey&, SignatureLines l) { return l.join() + "anything at all\n"; }, nullptr},
         {"free_rest_of_line_0",
          [](const TestKey&, SignatureLines l) {
              l.untrusted = "untrusted comment: signatures by anyone";
@@ -66,7 +66,8 @@ TEST_F(VerifyInstallerSignature, ChecksTheSignatureText) {
          },
          nullptr},
         {"base64_of_other_text_taken_literally",
-         [](const TestKey&, SignatureLines) { return base64("hello\nworld\nthree\nfour\n"); }, TEXT_SIGNATURE_FORMAT},
+         [](const TestKey&, SignatureLines) { return base64("hello\nworld\nthree\nfour\n"); },
+         TEXT_SIGNATURE_FORMAT},
         {"three_lines",
          [](const TestKey&, SignatureLines l) {
              return l.untrusted + "\n" + l.file_signature + "\n" + l.trusted + "\n";
@@ -187,7 +188,8 @@ TEST_F(VerifyInstallerSignature, NeedsAConfiguredKeyAndAReadableFile) {
     auto text = testing::sign_file(key_, INSTALLER).join();
     EXPECT_EQ(verify_installer_signature(path_, text, std::string_view("")).error(), TEXT_NO_PUBLIC_KEY);
     EXPECT_EQ(verify_installer_signature(path_, text, std::string_view(" \n\t")).error(), TEXT_NO_PUBLIC_KEY);
-    EXPECT_EQ(verify_installer_signature(path_, text, std::string_view("???")).error(), TEXT_PUBLIC_KEY_BASE64);
+    EXPECT_EQ(verify_installer_signature(path_, text, std::string_view("???")).error(),
+              TEXT_PUBLIC_KEY_BASE64);
 
     auto missing = verify_installer_signature(dir_ / "absent.exe", text, key_.key_line());
     ASSERT_FALSE(missing.ok());
@@ -223,7 +225,8 @@ TEST(ParsePublicKey, ReadsKeyTexts) {
         {"key_file", key.key_file(), nullptr},
         {"key_file_crlf", "untrusted comment: x\r\n" + key.key_line() + "\r\n", nullptr},
         {"key_file_wrapped_in_base64", base64(key.key_file()), nullptr},
-        {"blank_lines_before_key", "untrusted comment: minisign public key\n\n   \n" + key.key_line(), nullptr},
+        {"blank_lines_before_key", "untrusted comment: minisign public key\n\n   \n" + key.key_line(),
+         nullptr},
         {"empty", "", TEXT_PUBLIC_KEY_EMPTY},
         {"comment_only", "untrusted comment: minisign public key\n", TEXT_PUBLIC_KEY_EMPTY},
         {"not_base64", "untrusted comment: c\nnot base64!", TEXT_PUBLIC_KEY_BASE64},
@@ -231,7 +234,8 @@ TEST(ParsePublicKey, ReadsKeyTexts) {
         {"41_bytes", raw_key("Ed", 31), TEXT_PUBLIC_KEY_LENGTH},
         {"43_bytes", base64("Ed" + std::string(41, 'k')), TEXT_PUBLIC_KEY_LENGTH},
         {"wrong_algorithm_prefix", raw_key("ED", 32), TEXT_PUBLIC_KEY_LENGTH},
-        {"not_a_curve_point", base64("Ed" + std::string(8, '\1') + std::string(32, '\0')), TEXT_PUBLIC_KEY_POINT},
+        {"not_a_curve_point", base64("Ed" + std::string(8, '\1') + std::string(32, '\0')),
+         TEXT_PUBLIC_KEY_POINT},
         {"small_order_point", base64("Ed" + std::string(8, '\1') + "\x01" + std::string(31, '\0')),
          TEXT_PUBLIC_KEY_POINT},
     };

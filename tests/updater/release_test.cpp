@@ -25,14 +25,15 @@ struct ManifestRow {
 TEST(ParseLatestRelease, AcceptsAndRefusesManifests) {
     const ManifestRow rows[] = {
         {"full", manifest(), nullptr},
-        {"without_notes_and_date", R"({"version":"2","platforms":{"windows-x86_64":{"url":"u","signature":"s"}}})",
-         nullptr},
+        {"without_notes_and_date",
+         R"({"version":"2","platforms":{"windows-x86_64":{"url":"u","signature":"s"}}})", nullptr},
         {"unknown_members_ignored",
          manifest(R"({"url":"u","signature":"s","size":5,"extra":{"a":[1,{"b":null}]}})",
                   R"(,"x":[true,false,1.5],"windows-x86_64":3)"),
          nullptr},
         {"other_platforms_ignored",
-         R"({"version":"2","platforms":{"linux-x86_64":7,"windows-x86_64":{"url":"u","signature":"s"}}})", nullptr},
+         R"({"version":"2","platforms":{"linux-x86_64":7,"windows-x86_64":{"url":"u","signature":"s"}}})",
+         nullptr},
         {"blanks_after_value", manifest() + " \n\t\r\n", nullptr},
         {"depth_127_accepted", manifest(R"({"url":"u","signature":"s"})", ",\"deep\":" + nested_arrays(126)),
          nullptr},
@@ -41,20 +42,25 @@ TEST(ParseLatestRelease, AcceptsAndRefusesManifests) {
         {"missing_version", R"({"platforms":{"windows-x86_64":{"url":"u","signature":"s"}}})",
          "missing field `version`"},
         {"missing_platforms", R"({"version":"2"})", "missing field `platforms`"},
-        {"missing_windows_entry", R"({"version":"2","platforms":{"linux":{}}})", "missing field `windows-x86_64`"},
+        {"missing_windows_entry", R"({"version":"2","platforms":{"linux":{}}})",
+         "missing field `windows-x86_64`"},
         {"missing_url", manifest(R"({"signature":"s"})"), "missing field `url`"},
         {"missing_signature", manifest(R"({"url":"u"})"), "missing field `signature`"},
         {"repeated_version", R"({"version":"2","version":"3","platforms":{}})", "duplicate field `version`"},
         {"repeated_url", manifest(R"({"url":"u","url":"v","signature":"s"})"), "duplicate field `url`"},
         {"repeated_unknown_member", manifest("{\"url\":\"u\",\"signature\":\"s\"}", ",\"x\":1,\"x\":2"),
          "duplicate field `x`"},
-        {"version_not_text", R"({"version":204,"platforms":{}})", "invalid type: integer `204`, expected a string"},
-        {"notes_null", R"({"version":"2","notes":null,"platforms":{}})", "invalid type: null, expected a string"},
+        {"version_not_text", R"({"version":204,"platforms":{}})",
+         "invalid type: integer `204`, expected a string"},
+        {"notes_null", R"({"version":"2","notes":null,"platforms":{}})",
+         "invalid type: null, expected a string"},
         {"top_level_array", "[1]", "expected struct LatestRelease"},
         {"top_level_string", "\"2.0.4\"", "expected struct LatestRelease"},
         {"platforms_text", R"({"version":"2","platforms":"win"})", "expected struct Platforms"},
-        {"entry_number", R"({"version":"2","platforms":{"windows-x86_64":1}})", "expected struct PlatformEntry"},
-        {"url_array", manifest(R"({"url":["u"],"signature":"s"})"), "invalid type: sequence, expected a string"},
+        {"entry_number", R"({"version":"2","platforms":{"windows-x86_64":1}})",
+         "expected struct PlatformEntry"},
+        {"url_array", manifest(R"({"url":["u"],"signature":"s"})"),
+         "invalid type: sequence, expected a string"},
         {"not_json", "<html>", "parse error"},
         {"empty", "", "parse error"},
         {"trailing_text", manifest() + " x", "parse error"},
@@ -84,7 +90,8 @@ TEST(ParseLatestRelease, KeepsEveryField) {
     EXPECT_EQ(parsed->platforms.windows_x86_64.url, "https://h/Setup.exe");
     EXPECT_EQ(parsed->platforms.windows_x86_64.signature, "sig");
 
-    auto bare = parse_latest_release(R"({"version":"2","platforms":{"windows-x86_64":{"url":"u","signature":"s"}}})");
+    auto bare =
+        parse_latest_release(R"({"version":"2","platforms":{"windows-x86_64":{"url":"u","signature":"s"}}})");
     ASSERT_TRUE(bare.ok()) << bare.error();
     EXPECT_EQ(bare->notes, "");
     EXPECT_EQ(bare->pub_date, "");

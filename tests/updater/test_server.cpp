@@ -1,6 +1,10 @@
 #include "updater/test_server.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,11 +13,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "updater/updater_config.h"
 
@@ -41,8 +40,8 @@ void run_or_throw(std::vector<std::string> args) {
 
 void make_certificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
     run_or_throw({KAVELO_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                  "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "2", "-subj", "/CN=127.0.0.1",
-                  "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
+                  "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "2", "-subj",
+                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
 }
 
 // Process-wide set-up for the updater: libcurl's global init, and no proxy between the
@@ -50,7 +49,8 @@ void make_certificate(const std::filesystem::path& cert, const std::filesystem::
 class UpdaterEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        for (const char* name :
+             {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
             ::unsetenv(name);
         }
         auto st = kavelo::updater::global_init();
@@ -75,9 +75,9 @@ TestServer::TestServer() {
     make_certificate(cert_, dir_ / "key.pem");
     make_certificate(other_cert_, dir_ / "other-key.pem");
     auto port_file = dir_ / "port";
-    pid_ = spawn({KAVELO_PYTHON3, KAVELO_UPDATER_SERVER_SCRIPT, "--root", root_.string(), "--cert", cert_.string(),
-                  "--key", (dir_ / "key.pem").string(), "--port-file", port_file.string(), "--parent-pid",
-                  std::to_string(::getpid())});
+    pid_ = spawn({KAVELO_PYTHON3, KAVELO_UPDATER_SERVER_SCRIPT, "--root", root_.string(), "--cert",
+                  cert_.string(), "--key", (dir_ / "key.pem").string(), "--port-file", port_file.string(),
+                  "--parent-pid", std::to_string(::getpid())});
     if (pid_ < 0) throw std::runtime_error("cannot start the test HTTPS server");
     // Bounded wait for the server to listen (it writes its port once it does).
     for (int i = 0; i < 1000 && port_ == 0; ++i) {
@@ -111,6 +111,8 @@ std::string TestServer::http_url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + std::string(path);
 }
 
-void TestServer::put(const std::string& name, std::string_view bytes) const { write_bytes(root_ / name, bytes); }
+void TestServer::put(const std::string& name, std::string_view bytes) const {
+    write_bytes(root_ / name, bytes);
+}
 
 }  // namespace kavelo::testing

@@ -1,8 +1,8 @@
 #include "updater/test_signing.h"
 
-#include <stdexcept>
-
 #include <sodium.h>
+
+#include <stdexcept>
 
 namespace kavelo::testing {
 namespace {
@@ -12,8 +12,8 @@ const unsigned char* bytes_of(std::string_view s) { return reinterpret_cast<cons
 std::string decode(std::string_view b64) {
     std::string out(b64.size(), '\0');
     size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(), b64.size(), nullptr,
-                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(), b64.size(),
+                          nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
         throw std::runtime_error("bad base64 in a test");
     }
     out.resize(len);
@@ -29,7 +29,9 @@ std::string TestKey::key_line() const {
     return base64(raw);
 }
 
-std::string TestKey::key_file() const { return "untrusted comment: minisign public key: 0102030405060708\n" + key_line() + "\n"; }
+std::string TestKey::key_file() const {
+    return "untrusted comment: minisign public key: 0102030405060708\n" + key_line() + "\n";
+}
 
 TestKey make_test_key() {
     if (sodium_init() < 0) throw std::runtime_error("sodium_init failed");
@@ -48,8 +50,8 @@ std::string base64(std::string_view bytes) {
 
 std::string sign_raw(const TestKey& key, std::string_view message) {
     std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes_of(message), message.size(),
-                         key.secret_key.data());
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes_of(message),
+                         message.size(), key.secret_key.data());
     return sig;
 }
 

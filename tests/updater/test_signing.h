@@ -38,7 +38,8 @@ constexpr std::string_view TRUSTED_COMMENT = "trusted comment: timestamp:1735689
 
 // Signs `file` with `key`: the file signature, and the global signature over it and the
 // trusted comment line.
-SignatureLines sign_file(const TestKey& key, std::string_view file, std::string_view trusted = TRUSTED_COMMENT);
+SignatureLines sign_file(const TestKey& key, std::string_view file,
+                         std::string_view trusted = TRUSTED_COMMENT);
 // Re-signs the global line after the other lines were changed.
 void resign_global(const TestKey& key, SignatureLines& lines);
 

@@ -33,9 +33,10 @@ TEST(CheckForUpdate, ComparesThePublishedVersion) {
         bool newer;
     };
     const Row rows[] = {
-        {"same", "2.0.3", false},        {"same_with_v", "v2.0.3", false}, {"fourth_part", "2.0.3.9", false},
-        {"older", "1.9.99", false},      {"next_patch", "2.0.4", true},    {"next_minor", "2.1", true},
-        {"next_major", "10", true},      {"prerelease_of_same", "2.0.3-beta", false},
+        {"same", "2.0.3", false},          {"same_with_v", "v2.0.3", false},
+        {"fourth_part", "2.0.3.9", false}, {"older", "1.9.99", false},
+        {"next_patch", "2.0.4", true},     {"next_minor", "2.1", true},
+        {"next_major", "10", true},        {"prerelease_of_same", "2.0.3-beta", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -82,11 +83,12 @@ TEST(CheckForUpdate, MapsFailuresToTheirTexts) {
     const FailureRow rows[] = {
         {"server_error", [] { return config_for("status/500"); }, "Không tải được latest.json: ", "500"},
         {"forbidden", [] { return config_for("status/403"); }, "Không tải được latest.json: ", "403"},
-        {"not_json", [] { return config_for("garbage.json"); }, "latest.json không đúng định dạng: ", "line 1"},
-        {"missing_member", [] { return config_for("no-platforms.json"); }, "latest.json không đúng định dạng: ",
-         "missing field `platforms`"},
-        {"text_after_value", [] { return config_for("trailing.json"); }, "latest.json không đúng định dạng: ",
-         "line 2"},
+        {"not_json", [] { return config_for("garbage.json"); },
+         "latest.json không đúng định dạng: ", "line 1"},
+        {"missing_member", [] { return config_for("no-platforms.json"); },
+         "latest.json không đúng định dạng: ", "missing field `platforms`"},
+        {"text_after_value", [] { return config_for("trailing.json"); },
+         "latest.json không đúng định dạng: ", "line 2"},
         {"not_utf8", [] { return config_for("latin1.json"); }, "Không đọc được latest.json: ", "UTF-8"},
         {"redirect_to_http", [] { return config_for("redirect-http/garbage.json"); },
          "Không tải được latest.json: ", "http"},

@@ -55,10 +55,8 @@ TEST(IsNewerVersion, ComparesMajorThenMinorThenPatch) {
         bool newer;
     };
     const Row rows[] = {
-        {"major_wins_over_minor", "3.0.0", "2.9.9", true},
-        {"minor_wins_over_patch", "2.1.0", "2.0.99", true},
-        {"numeric_not_textual", "2.0.10", "2.0.9", true},
-        {"equal_is_not_newer", "2.0.3", "v2.0.3", false},
+        {"major_wins_over_minor", "3.0.0", "2.9.9", true}, {"minor_wins_over_patch", "2.1.0", "2.0.99", true},
+        {"numeric_not_textual", "2.0.10", "2.0.9", true},  {"equal_is_not_newer", "2.0.3", "v2.0.3", false},
         {"smaller_major", "1.99.99", "2.0.0", false},
     };
     for (const auto& row : rows) {
