@@ -20,7 +20,7 @@ enum class FetchStage {
     done,     // the whole body reached the sink
     request,  // no usable answer: transport failure, time-out, status 400 or more
     body,     // the answer started but its body could not be read to the end
-    sink,     // the sink refused a piece; the caller knows why
+    sink,     // the sink refused a chunk; the caller knows why
 };
 
 struct FetchOutcome {
@@ -29,8 +29,8 @@ struct FetchOutcome {
     std::string error;  // the client's text for request and body failures
 };
 
-// Receives the body in pieces of at most DOWNLOAD_CHUNK_BYTES; returns false to abort.
-using BodySink = std::function<bool(std::string_view piece)>;
+// Receives the body in chunks of at most DOWNLOAD_CHUNK_BYTES; returns false to abort.
+using BodySink = std::function<bool(std::string_view chunk)>;
 
 // Blocking; safe on any thread once global_init() has run. Never throws.
 FetchOutcome https_get(const HttpsRequest& request, const BodySink& sink);

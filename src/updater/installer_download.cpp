@@ -130,19 +130,19 @@ Status fetch_into(const std::string& url, const std::filesystem::path& path, con
     bool too_large = false;
 
     HttpsRequest request{url, config.ca_file, config.installer_timeout};
-    FetchOutcome fetched = https_get(request, [&](std::string_view piece) {
+    FetchOutcome fetched = https_get(request, [&](std::string_view chunk) {
         // The file is made once the server answers, so a refused request leaves none.
         if (!created) {
             write_status = file.create(path);
             if (!write_status) return false;
             created = true;
         }
-        total += piece.size();
+        total += chunk.size();
         if (total > limit) {
             too_large = true;
             return false;
         }
-        write_status = file.write(piece);
+        write_status = file.write(chunk);
         return write_status.ok();
     });
     switch (fetched.stage) {

@@ -11,11 +11,11 @@ Result<std::optional<LatestRelease>> check_for_update(const UpdaterConfig& confi
     try {
         std::string body;
         HttpsRequest request{config.manifest_url, config.ca_file, config.manifest_timeout};
-        FetchOutcome fetched = https_get(request, [&](std::string_view piece) {
-            if (piece.size() > config.manifest_max_bytes - body.size()) {
+        FetchOutcome fetched = https_get(request, [&](std::string_view chunk) {
+            if (chunk.size() > config.manifest_max_bytes - body.size()) {
                 return false;
             }
-            body.append(piece);
+            body.append(chunk);
             return true;
         });
         switch (fetched.stage) {
