@@ -1,0 +1,12 @@
+# Copies the checked PDFium library beside the executables: cmake -DSOURCE= -DTARGET= -DSHA256= -P
+if(NOT EXISTS "${SOURCE}")
+  message(FATAL_ERROR "PDFium is missing: ${SOURCE} not found. Run scripts/setup.sh to fetch it.")
+endif()
+file(SHA256 "${SOURCE}" hash)
+if(NOT hash STREQUAL SHA256)
+  message(FATAL_ERROR "PDFium at ${SOURCE} has SHA-256 ${hash}, expected ${SHA256}. Run scripts/setup.sh.")
+endif()
+get_filename_component(folder "${TARGET}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
+file(COPY_FILE "${SOURCE}" "${TARGET}.tmp")
+file(RENAME "${TARGET}.tmp" "${TARGET}")

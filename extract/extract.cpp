@@ -1,0 +1,164 @@
+#include "extract/extract.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include "extract/docx_reader.h"
+#include "extract/pdf_renderer.h"
+#include "extract/pdf_text_layer.h"
+#include "extract/text_counts.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "text/unicode.h"
+
+namespace kavelo::extract {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Words joined with single blanks, lower-cased, in NFC so that a layer in decomposed form
+// compares equal to OCR output in composed form.
+std::string collapse_key(std::string_view line) {
+    std::string joined;
+    std::string word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        if (!joined.empty()) joined += ' ';
+        joined += word;
+        word.clear();
+    };
+    for (std::size_t pos = 0; pos < line.size();) {
+        std::size_t start = pos;
+        char32_t cp = text::next_code_point(line, pos);
+        if (text::is_white_space(cp)) flush();
+        else word.append(line.substr(start, pos - start));
+    }
+    flush();
+    return text::to_nfc(text::to_lower(joined));
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool has_header_clue(std::string_view lowered) {
+    return (contains(lowered, "ngày") && contains(lowered, "tháng")) || contains(lowered, "cộng hòa") ||
+           contains(lowered, "cộng hoà");
+}
+
+// The OCR text of the listed pages. Holds the process-wide PDFium lock throughout: the
+// binding is made, used and released inside it.
+Result<std::string> ocr_pages(const TesseractSetup& setup, const std::filesystem::path& path, bool first_and_last) {
+    std::lock_guard lock(pdfium_lock());
+    auto pdfium = bind_pdfium();
+    if (!pdfium.ok()) return Result<std::string>::failure(pdfium.error());
+    auto document = (*pdfium)->open(path);
+    if (!document.ok()) return Result<std::string>::failure("Không mở được PDF: " + document.error());
+    const int n = (*document)->page_count();
+    std::vector<int> pages = {0};
+    if (first_and_last) {
+        if (n == 0) return Result<std::string>::failure(std::string(PDF_NO_PAGES));
+        if (n > 1) pages.push_back(n - 1);
+    }
+    auto text = ocr_pdf_pages(setup, **document, pages);
+    document->reset();  // the document goes before its library
+    return text;
+}
+
+std::string extension_of(const std::filesystem::path& path) {
+    std::string ext = text::make_valid_utf8(platform::path_to_utf8(path.filename().extension()));
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return text::to_lower(ext);
+}
+
+bool is_image_extension(std::string_view ext) {
+    for (std::string_view e : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}) {
+        if (ext == e) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string merge_header_lines(std::string_view ocr_text, std::string_view layer) {
+    std::unordered_set<std::string> layer_keys;
+    for (std::string_view line : split_lines(layer)) layer_keys.insert(collapse_key(line));
+    std::string kept;
+    for (std::string_view line : split_lines(ocr_text)) {
+        std::string trimmed = text::trim(line);
+        if (trimmed.empty()) continue;
+        std::string key = collapse_key(trimmed);
+        bool header = contains(key, "số:") || contains(key, "so:") || (contains(key, "ngày") && contains(key, "tháng"));
+        if (!header || layer_keys.count(key) != 0) continue;
+        kept += trimmed;
+        kept += '\n';
+    }
+    if (kept.empty()) return std::string(layer);
+    return kept + std::string(layer);
+}
+
+Result<std::string> choose_pdf_text(const std::filesystem::path& path, const std::optional<std::string>& layer,
+                                    const ExtractOptions& options) {
+    if (layer) {
+        std::string lowered = text::to_nfc(text::to_lower(*layer));
+        if (count_letters(lowered) >= MIN_LAYER_LETTERS && has_header_clue(lowered)) return *layer;
+        if (count_letters_or_digits(*layer) >= MIN_LAYER_LETTERS) {
+            // Header lines from OCR are a bonus: any failure on the way keeps the layer as it is.
+            auto setup = options.locate();
+            if (!setup.ok()) return *layer;
+            auto ocr = ocr_pages(*setup, path, false);
+            if (!ocr.ok()) return *layer;
+            return merge_header_lines(*ocr, *layer);
+        }
+    }
+    // The OCR program is looked for first, so a machine lacking both gets its message.
+    auto setup = options.locate();
+    if (!setup.ok()) return Result<std::string>::failure(setup.error());
+    return ocr_pages(*setup, path, true);
+}
+
+Result<std::string> extract_text(const std::filesystem::path& path, const ExtractOptions& options) {
+    const std::string ext = extension_of(path);
+    Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
+    if (ext == "txt") {
+        raw = platform::read_file(path);
+    } else if (ext == "pdf") {
+        raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
+    } else if (ext == "docx") {
+        raw = read_docx_text(path);
+    } else if (is_image_extension(ext)) {
+        auto setup = options.locate();
+        if (!setup.ok()) return Result<std::string>::failure(setup.error());
+        raw = ocr_image_file(*setup, path);
+    }
+    if (!raw.ok()) return raw;
+    std::string text = text::to_nfc(text::make_valid_utf8(*raw));
+    if (count_letters_or_digits(text) < MIN_TEXT_ALNUM) return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
+    return text;
+}
+
+Result<parse::RecognitionResult> extract_and_recognize(const std::filesystem::path& path,
+                                                        const std::vector<std::string>& known_types,
+                                                        const std::vector<std::string>& known_issuers) {
+    try {
+        auto text = extract_text(path);
+        if (!text.ok()) return Result<parse::RecognitionResult>::failure(text.error());
+        return parse::recognize_fields(*text, known_types, known_issuers);
+    } catch (const std::exception& e) {
+        // Out of memory on a huge file, for instance: a message, never a crash of the worker.
+        return Result<parse::RecognitionResult>::failure(std::string("Không đọc được nội dung từ file: ") + e.what());
+    }
+}
+
+}  // namespace kavelo::extract

@@ -1,0 +1,391 @@
+#include "extract/pdf_renderer.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// PDFium is loaded at run time, so its headers are not used: the few types and signatures
+// below mirror its public C interface.
+namespace {
+
+using FPDF_DOCUMENT = void*;
+using FPDF_PAGE = void*;
+using FPDF_BITMAP = void*;
+using FPDF_FORMHANDLE = void*;
+using FPDF_BOOL = int;
+
+struct FPDF_FILEACCESS {
+    unsigned long m_FileLen;
+    int (*m_GetBlock)(void* param, unsigned long position, unsigned char* buf, unsigned long size);
+    void* m_Param;
+};
+
+// FPDF_FORMFILLINFO version 1 is an int followed by callbacks; all of them may be null.
+// The storage is larger than any version of the structure.
+struct FormFillInfo {
+    int version = 1;
+    std::array<void*, 64> callbacks{};
+};
+
+constexpr int FPDFBitmap_BGRA = 4;
+constexpr int FPDF_ANNOT = 0x01;
+constexpr int FPDF_REVERSE_BYTE_ORDER = 0x10;
+constexpr int RENDER_FLAGS = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;
+
+}  // namespace
+
+namespace kavelo::extract {
+
+namespace {
+
+#define KAVELO_PDFIUM_FUNCTIONS(X)                                                                      \
+    X(FPDF_InitLibrary, void (*)())                                                                     \
+    X(FPDF_DestroyLibrary, void (*)())                                                                  \
+    X(FPDF_LoadCustomDocument, FPDF_DOCUMENT (*)(FPDF_FILEACCESS*, const char*))                        \
+    X(FPDF_GetLastError, unsigned long (*)())                                                           \
+    X(FPDF_GetPageCount, int (*)(FPDF_DOCUMENT))                                                        \
+    X(FPDF_LoadPage, FPDF_PAGE (*)(FPDF_DOCUMENT, int))                                                 \
+    X(FPDF_ClosePage, void (*)(FPDF_PAGE))                                                              \
+    X(FPDF_GetPageWidthF, float (*)(FPDF_PAGE))                                                         \
+    X(FPDF_GetPageHeightF, float (*)(FPDF_PAGE))                                                        \
+    X(FPDFBitmap_CreateEx, FPDF_BITMAP (*)(int, int, int, void*, int))                                  \
+    X(FPDFBitmap_FillRect, FPDF_BOOL (*)(FPDF_BITMAP, int, int, int, int, unsigned long))               \
+    X(FPDF_RenderPageBitmap, void (*)(FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))            \
+    X(FPDF_GetFormType, int (*)(FPDF_DOCUMENT))                                                         \
+    X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE (*)(FPDF_DOCUMENT, void*))                       \
+    X(FPDFDOC_ExitFormFillEnvironment, void (*)(FPDF_FORMHANDLE))                                       \
+    X(FPDF_FFLDraw, void (*)(FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))    \
+    X(FPDFBitmap_GetWidth, int (*)(FPDF_BITMAP))                                                        \
+    X(FPDFBitmap_GetHeight, int (*)(FPDF_BITMAP))                                                       \
+    X(FPDFBitmap_GetFormat, int (*)(FPDF_BITMAP))                                                       \
+    X(FPDFBitmap_GetStride, int (*)(FPDF_BITMAP))                                                       \
+    X(FPDFBitmap_GetBuffer, void* (*)(FPDF_BITMAP))                                                     \
+    X(FPDFBitmap_Destroy, void (*)(FPDF_BITMAP))                                                        \
+    X(FPDF_CloseDocument, void (*)(FPDF_DOCUMENT))
+
+struct Functions {
+#define KAVELO_DECLARE(name, type) std::type_identity_t<type> name = nullptr;
+    KAVELO_PDFIUM_FUNCTIONS(KAVELO_DECLARE)
+#undef KAVELO_DECLARE
+};
+
+#ifdef _WIN32
+using LibraryHandle = HMODULE;
+LibraryHandle load_library(const std::filesystem::path& path) {
+    // No system dialog for a missing or damaged library: the failure is our message.
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    LibraryHandle h = LoadLibraryW(path.wstring().c_str());
+    SetErrorMode(previous);
+    return h;
+}
+void* find_symbol(LibraryHandle h, const char* name) { return reinterpret_cast<void*>(GetProcAddress(h, name)); }
+void unload_library(LibraryHandle h) { FreeLibrary(h); }
+#else
+using LibraryHandle = void*;
+LibraryHandle load_library(const std::filesystem::path& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* find_symbol(LibraryHandle h, const char* name) { return dlsym(h, name); }
+void unload_library(LibraryHandle h) { dlclose(h); }
+#endif
+
+bool bind_all(LibraryHandle h, Functions& f) {
+#define KAVELO_BIND(name, type)                                  \
+    f.name = reinterpret_cast<type>(find_symbol(h, #name));      \
+    if (!f.name) return false;
+    KAVELO_PDFIUM_FUNCTIONS(KAVELO_BIND)
+#undef KAVELO_BIND
+    return true;
+}
+
+std::string pdfium_error_text(unsigned long code) {
+    switch (code) {
+        case 0: return "no error reported";
+        case 2: return "file not found or could not be opened";
+        case 3: return "file not in PDF format or corrupted";
+        case 4: return "password required or incorrect password";
+        case 5: return "unsupported security scheme";
+        case 6: return "page not found or content error";
+        default: return "unknown error";
+    }
+}
+
+std::string system_text(int code) {
+    return platform::error_message(std::error_code(code, std::system_category()));
+}
+
+// Pixel size from a page size in points: rounded half away from zero, clamped to int,
+// NaN giving 0.
+int to_pixels(float value) {
+    if (std::isnan(value)) return 0;
+    float r = std::round(value);
+    if (r >= static_cast<float>(INT_MAX)) return INT_MAX;
+    if (r <= static_cast<float>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+}  // namespace
+
+struct Pdfium::Impl {
+    LibraryHandle handle = nullptr;
+    Functions f;
+};
+
+struct PdfDocument::Impl {
+    Functions* f = nullptr;
+    std::string bytes;  // PDFium reads the file through the callback for as long as it is open
+    FPDF_FILEACCESS access{};
+    FPDF_DOCUMENT doc = nullptr;
+    FPDF_FORMHANDLE form = nullptr;
+    FormFillInfo form_info;
+};
+
+namespace {
+
+int read_block(void* param, unsigned long position, unsigned char* buf, unsigned long size) {
+    const std::string& bytes = *static_cast<const std::string*>(param);
+    if (position > bytes.size() || size > bytes.size() - position) return 0;
+    std::memcpy(buf, bytes.data() + position, size);
+    return 1;
+}
+
+}  // namespace
+
+Pdfium::Pdfium(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Pdfium::~Pdfium() {
+    impl_->f.FPDF_DestroyLibrary();
+    unload_library(impl_->handle);
+}
+
+Result<std::unique_ptr<PdfDocument>> Pdfium::open(const std::filesystem::path& path) {
+    using R = Result<std::unique_ptr<PdfDocument>>;
+    auto bytes = platform::read_file(path);
+    if (!bytes.ok()) return R::failure(bytes.error());
+    auto impl = std::make_unique<PdfDocument::Impl>();
+    impl->f = &impl_->f;
+    impl->bytes = std::move(*bytes);
+    if (impl->bytes.size() > ULONG_MAX) return R::failure(pdfium_error_text(2));
+    impl->access.m_FileLen = static_cast<unsigned long>(impl->bytes.size());
+    impl->access.m_GetBlock = read_block;
+    impl->access.m_Param = &impl->bytes;
+    impl->doc = impl_->f.FPDF_LoadCustomDocument(&impl->access, nullptr);
+    if (!impl->doc) return R::failure(pdfium_error_text(impl_->f.FPDF_GetLastError()));
+    if (impl_->f.FPDF_GetFormType(impl->doc) > 0) {
+        impl->form = impl_->f.FPDFDOC_InitFormFillEnvironment(impl->doc, &impl->form_info);
+    }
+    return std::make_unique<PdfDocument>(std::move(impl));
+}
+
+PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PdfDocument::~PdfDocument() {
+    if (impl_->form) impl_->f->FPDFDOC_ExitFormFillEnvironment(impl_->form);
+    impl_->f->FPDF_CloseDocument(impl_->doc);
+}
+
+int PdfDocument::page_count() const {
+    int n = impl_->f->FPDF_GetPageCount(impl_->doc);
+    return n < 0 ? 0 : n;
+}
+
+Result<std::unique_ptr<Pdfium>> bind_pdfium_from(const std::vector<std::filesystem::path>& folders,
+                                                 const std::string& library_name) {
+    using R = Result<std::unique_ptr<Pdfium>>;
+    bool found_unusable = false;
+    auto try_load = [](const std::filesystem::path& target) -> std::unique_ptr<Pdfium::Impl> {
+        LibraryHandle h = load_library(target);
+        if (!h) return nullptr;
+        auto impl = std::make_unique<Pdfium::Impl>();
+        impl->handle = h;
+        if (!bind_all(h, impl->f)) {
+            unload_library(h);
+            return nullptr;
+        }
+        return impl;
+    };
+    std::unique_ptr<Pdfium::Impl> impl;
+    for (const auto& folder : folders) {
+        auto candidate = folder / library_name;
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec)) continue;
+        impl = try_load(candidate);
+        if (impl) break;
+        found_unusable = true;
+    }
+    // A bare name goes through the system's library search, which leaves out the current folder.
+    if (!impl) impl = try_load(library_name);
+    if (!impl) return R::failure(std::string(found_unusable ? PDFIUM_UNUSABLE : PDFIUM_MISSING));
+    impl->f.FPDF_InitLibrary();
+    return std::unique_ptr<Pdfium>(new Pdfium(std::move(impl)));
+}
+
+Result<std::unique_ptr<Pdfium>> bind_pdfium() {
+    std::vector<std::filesystem::path> folders;
+    if (auto exe = platform::executable_path()) folders.push_back(exe->parent_path());
+    return bind_pdfium_from(folders, PDFIUM_LIBRARY_NAME);
+}
+
+std::mutex& pdfium_lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::filesystem::path page_image_path(std::size_t n) {
+    return platform::temp_dir() / "Kavelo" /
+           ("ocr_" + std::to_string(platform::current_process_id()) + "_" + std::to_string(n) + ".ppm");
+}
+
+namespace {
+
+// The page-image folder, made private to the user: other users must not be able to read
+// the pages or to plant links under the names we write.
+Status ensure_image_folder(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return {};
+#else
+    std::error_code ec;
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Status::failure(system_text(errno));
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0) return Status::failure(system_text(errno));
+    if (!S_ISDIR(st.st_mode)) return Status::failure(system_text(ENOTDIR));
+    if (st.st_uid != ::geteuid()) return Status::failure(system_text(EACCES));
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return Status::failure(system_text(errno));
+    return {};
+#endif
+}
+
+// Writes the RGBA bitmap as a binary PPM, creating the file afresh and never through a link.
+Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels, int width, int height, int stride) {
+    std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+#ifdef _WIN32
+    std::string bytes = header;
+    bytes.reserve(header.size() + static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) bytes.append(reinterpret_cast<const char*>(row + 4 * x), 3);
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return platform::write_file_synced(path, bytes);
+#else
+    ::unlink(path.c_str());  // a leftover of an earlier run with the same process id
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return Status::failure(system_text(errno));
+    auto write_all = [fd](const char* data, std::size_t size) -> int {
+        while (size > 0) {
+            ssize_t n = ::write(fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
+    };
+    int error = write_all(header.data(), header.size());
+    std::string row_bytes(static_cast<std::size_t>(width) * 3, '\0');
+    for (int y = 0; y < height && error == 0; ++y) {
+        const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) std::memcpy(&row_bytes[static_cast<std::size_t>(x) * 3], row + 4 * x, 3);
+        error = write_all(row_bytes.data(), row_bytes.size());
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(path.c_str());  // a half-written page is of no use to anyone
+        return Status::failure(system_text(error));
+    }
+    return {};
+#endif
+}
+
+struct PageCloser {
+    Functions* f;
+    FPDF_PAGE page;
+    ~PageCloser() { f->FPDF_ClosePage(page); }
+};
+struct BitmapCloser {
+    Functions* f;
+    FPDF_BITMAP bitmap;
+    ~BitmapCloser() { f->FPDFBitmap_Destroy(bitmap); }
+};
+
+}  // namespace
+
+Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document, const std::vector<int>& pages) {
+    using R = Result<std::string>;
+    PdfDocument::Impl& d = document.impl();
+    Functions& f = *d.f;
+    const std::filesystem::path folder = page_image_path(0).parent_path();
+    Status folder_ok = ensure_image_folder(folder);
+
+    std::string text;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const int index = pages[n];
+        if (index < 0 || index >= document.page_count()) {
+            return R::failure("Không đọc được trang PDF: " + pdfium_error_text(6));
+        }
+        FPDF_PAGE page = f.FPDF_LoadPage(d.doc, index);
+        if (!page) return R::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
+        PageCloser page_closer{&f, page};
+
+        const float w = f.FPDF_GetPageWidthF(page);
+        const float h = f.FPDF_GetPageHeightF(page);
+        const float scale = static_cast<float>(OCR_RENDER_WIDTH) / w;
+        const int width = to_pixels(w * scale);
+        const int height = to_pixels(h * scale);
+        if (width <= 0 || height <= 0 || width > OCR_RENDER_WIDTH || height > OCR_RENDER_MAX_HEIGHT) {
+            return R::failure("Không chuyển trang PDF thành ảnh: page size out of range (" + std::to_string(w) +
+                              " x " + std::to_string(h) + " pt)");
+        }
+        FPDF_BITMAP bitmap = f.FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0);
+        if (!bitmap) return R::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
+        BitmapCloser bitmap_closer{&f, bitmap};
+
+        f.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);
+        f.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, RENDER_FLAGS);
+        if (d.form) f.FPDF_FFLDraw(d.form, bitmap, page, 0, 0, width, height, 0, RENDER_FLAGS);
+
+        const int out_width = f.FPDFBitmap_GetWidth(bitmap);
+        const int out_height = f.FPDFBitmap_GetHeight(bitmap);
+        const int stride = f.FPDFBitmap_GetStride(bitmap);
+        const auto* pixels = static_cast<const unsigned char*>(f.FPDFBitmap_GetBuffer(bitmap));
+        if (!pixels || out_width <= 0 || out_height <= 0 || stride < 4 * out_width) {
+            return R::failure("Không chuyển trang PDF thành ảnh: the page bitmap has no pixels");
+        }
+
+        const std::filesystem::path image = page_image_path(n);
+        if (!folder_ok.ok()) return R::failure(folder_ok.error());
+        Status written = write_ppm(image, pixels, out_width, out_height, stride);
+        if (!written.ok()) return R::failure(written.error());
+        auto page_text = ocr_image_file(setup, image);
+        std::error_code ec;
+        std::filesystem::remove(image, ec);
+        if (!page_text.ok()) return page_text;
+        text += *page_text;
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace kavelo::extract

@@ -1,0 +1,47 @@
+#include "extract/pdf_text_layer.h"
+
+#include <climits>
+#include <memory>
+#include <mutex>
+
+#include "platform/files.h"
+
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
+
+namespace kavelo::extract {
+
+namespace {
+
+void ignore_diagnostic(const std::string&, void*) {}
+
+}  // namespace
+
+std::optional<std::string> read_pdf_text_layer(const std::filesystem::path& path) {
+    // poppler prints its complaints about damaged files to stderr by default.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { poppler::set_debug_error_function(ignore_diagnostic, nullptr); });
+
+    auto bytes = platform::read_file(path);
+    if (!bytes.ok() || bytes->size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    try {
+        std::unique_ptr<poppler::document> doc(
+            poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
+        if (!doc || doc->is_locked()) return std::nullopt;
+        std::string text;
+        const int pages = doc->pages();
+        for (int i = 0; i < pages; ++i) {
+            std::unique_ptr<poppler::page> page(doc->create_page(i));
+            if (!page) continue;
+            poppler::byte_array utf8 = page->text().to_utf8();
+            if (i > 0) text += '\n';
+            text.append(utf8.begin(), utf8.end());
+        }
+        return text;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace kavelo::extract
