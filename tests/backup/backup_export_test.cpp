@@ -5,7 +5,6 @@
 #include <zip.h>
 
 #include <ctime>
-#include <regex>
 
 #include "backup/backup_test_support.h"
 #include "store/backup_values.h"
@@ -32,8 +31,14 @@ BackupJob job_for(const TempDir& dir, model::Data data, const fs::path& target, 
     return job;
 }
 
+// The export time (always 24 characters, "YYYY-MM-DDTHH:MM:SS.mmmZ") replaced by TIME.
 std::string without_time(std::string text) {
-    return std::regex_replace(text, std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z"), "TIME");
+    const std::string key = "\"exportedAt\": \"";
+    auto at = text.find(key);
+    if (at == std::string::npos || text.size() < at + key.size() + 24) return text;
+    std::string stamp = text.substr(at + key.size(), 24);
+    EXPECT_TRUE(stamp[4] == '-' && stamp[10] == 'T' && stamp[19] == '.' && stamp[23] == 'Z') << stamp;
+    return text.replace(at + key.size(), 24, "TIME");
 }
 
 TEST(WriteBackup, EmptyStoreZipHasTheFiveJsonEntries) {
