@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "extract/tesseract.h"
+
+namespace kavelo::extract::testing {
+
+// A ZIP archive with the given (name, content) entries, deflated, written with libzip.
+void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries);
+
+// A .docx whose word/document.xml holds `body` inside the usual document and body elements.
+void write_docx(const std::filesystem::path& path, const std::string& body);
+
+// A PDF with blank pages of the given sizes in points (no text, nothing drawn).
+std::string blank_pdf(const std::vector<std::pair<int, int>>& page_sizes);
+
+// An executable shell script standing in for the OCR program.
+std::filesystem::path write_program(const std::filesystem::path& path, const std::string& body);
+
+// A setup that runs `program` with the given languages.
+TesseractSetup fake_setup(const std::filesystem::path& program, const std::string& langs = "vie+eng");
+
+std::filesystem::path fixture(const std::string& name);
+
+}  // namespace kavelo::extract::testing

@@ -1,0 +1,133 @@
+#include "extract/pdf_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "extract_test_support.h"
+#include "platform/process.h"
+#include "support/temp_dir.h"
+
+namespace kavelo::extract {
+namespace {
+
+using testing::blank_pdf;
+using testing::fake_setup;
+using testing::write_program;
+
+struct Bound {
+    std::unique_ptr<Pdfium> pdfium;
+    std::unique_ptr<PdfDocument> document;
+};
+
+Bound open_pdf(const std::filesystem::path& path) {
+    Bound b;
+    auto pdfium = bind_pdfium();
+    EXPECT_TRUE(pdfium.ok()) << pdfium.error();
+    if (!pdfium.ok()) return b;
+    b.pdfium = std::move(*pdfium);
+    auto document = b.pdfium->open(path);
+    EXPECT_TRUE(document.ok()) << document.error();
+    if (document.ok()) b.document = std::move(*document);
+    return b;
+}
+
+TEST(BindPdfium, MissingOrDamagedLibrary) {
+    kavelo::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "damaged");
+    kavelo::testing::write_bytes(dir / "damaged" / "libpdfium.so", "not a library");
+    std::filesystem::create_directories(dir / "empty");
+    struct Row {
+        std::string name;
+        std::vector<std::filesystem::path> folders;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"no copy anywhere", {dir / "empty"}, std::string(PDFIUM_MISSING)},
+        {"damaged copy beside the program", {dir / "empty", dir / "damaged"}, std::string(PDFIUM_UNUSABLE)},
+    };
+    std::lock_guard lock(pdfium_lock());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto pdfium = bind_pdfium_from(row.folders, "libpdfium.so");
+        ASSERT_FALSE(pdfium.ok());
+        EXPECT_EQ(pdfium.error(), row.error);
+    }
+}
+
+TEST(BindPdfium, LibraryBesideTheExecutable) {
+    std::lock_guard lock(pdfium_lock());
+    auto pdfium = bind_pdfium();
+    ASSERT_TRUE(pdfium.ok()) << pdfium.error();
+}
+
+TEST(OcrPdfPages, PageImagesAtFixedWidth) {
+    kavelo::testing::TempDir dir;
+    struct Row {
+        std::string name;
+        std::pair<int, int> size;
+        std::string header;
+    };
+    const std::vector<Row> rows = {
+        {"US Letter", {612, 792}, "P6\n2000 2588\n255\n"},
+        {"twice as wide as tall", {400, 200}, "P6\n2000 1000\n255\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kavelo::testing::write_bytes(dir / "page.pdf", blank_pdf({row.size}));
+        auto keep = dir / "kept.ppm";
+        auto program = write_program(dir / "tess", "cp \"$1\" '" + keep.string() + "'; echo \"$1\"");
+        std::lock_guard lock(pdfium_lock());
+        Bound b = open_pdf(dir / "page.pdf");
+        ASSERT_TRUE(b.document);
+        auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0});
+        ASSERT_TRUE(text.ok()) << text.error();
+        EXPECT_EQ(*text, page_image_path(0).string() + "\n\n");
+        EXPECT_EQ(page_image_path(0).filename(), "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm");
+        EXPECT_FALSE(std::filesystem::exists(page_image_path(0)));
+        std::string image = kavelo::testing::read_bytes(keep);
+        ASSERT_GE(image.size(), row.header.size());
+        EXPECT_EQ(image.substr(0, row.header.size()), row.header);
+        int w = 2000, h = std::stoi(row.header.substr(8));
+        ASSERT_EQ(image.size(), row.header.size() + static_cast<std::size_t>(w) * h * 3);
+        // A page with nothing on it is white, not transparent black.
+        EXPECT_EQ(image.find_first_not_of('\xff', row.header.size()), std::string::npos);
+    }
+}
+
+TEST(OcrPdfPages, PositionsNameTheImagesAndFailuresLeaveNothing) {
+    kavelo::testing::TempDir dir;
+    kavelo::testing::write_bytes(dir / "five.pdf", blank_pdf({{200, 100}, {200, 100}, {200, 100}, {200, 100}, {200, 50}}));
+    auto program = write_program(dir / "tess", "head -n 2 \"$1\" | tr '\\n' ' '; echo \"${1##*/}\"");
+    std::lock_guard lock(pdfium_lock());
+    Bound b = open_pdf(dir / "five.pdf");
+    ASSERT_TRUE(b.document);
+    EXPECT_EQ(b.document->page_count(), 5);
+    auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0, 4});
+    ASSERT_TRUE(text.ok()) << text.error();
+    const std::string pid = std::to_string(platform::current_process_id());
+    EXPECT_EQ(*text, "P6 2000 1000 ocr_" + pid + "_0.ppm\n\nP6 2000 500 ocr_" + pid + "_1.ppm\n\n");
+
+    auto failing = write_program(dir / "fail", "printf 'ảnh hỏng' >&2; exit 1");
+    auto failed = ocr_pdf_pages(fake_setup(failing), *b.document, {0});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "Tesseract báo lỗi: ảnh hỏng");
+    EXPECT_FALSE(std::filesystem::exists(page_image_path(0)));
+
+    auto beyond = ocr_pdf_pages(fake_setup(program), *b.document, {5});
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_EQ(beyond.error(), "Không đọc được trang PDF: page not found or content error");
+}
+
+TEST(OcrPdfPages, AbsurdPageSizeIsRefused) {
+    kavelo::testing::TempDir dir;
+    kavelo::testing::write_bytes(dir / "tall.pdf", blank_pdf({{10, 14000}}));
+    auto program = write_program(dir / "tess", "exit 0");
+    std::lock_guard lock(pdfium_lock());
+    Bound b = open_pdf(dir / "tall.pdf");
+    ASSERT_TRUE(b.document);
+    auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0});
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().rfind("Không chuyển trang PDF thành ảnh: ", 0), 0u) << text.error();
+}
+
+}  // namespace
+}  // namespace kavelo::extract
