@@ -1,0 +1,44 @@
+#include "app/data_saving.h"
+
+#include <QString>
+
+#include <vector>
+
+#include "app/feedback.h"
+#include "model/search_text.h"
+#include "store/data_file.h"
+
+namespace kavelo::app {
+
+namespace {
+
+model::Doc* find_doc(std::vector<model::Doc>& list, const std::string& id) {
+    for (model::Doc& doc : list)
+        if (doc.id == id) return &doc;
+    return nullptr;
+}
+
+}  // namespace
+
+bool save_data_and_report(AppState& state, MainWindow& window, const std::optional<std::string>& touched_id) {
+    if (touched_id) {
+        model::Doc* doc = find_doc(state.data.docs, *touched_id);
+        if (!doc) doc = find_doc(state.data.trash, *touched_id);
+        if (doc) model::rebuild_search_text(*doc);
+    }
+    store::StoreLocation location{state.data_dir, state.data_file_ok};
+    const Status saved = store::save_data(location, state.data);
+    state.data_file_ok = location.data_file_ok;
+    if (saved) return true;
+    show_message(state, window, QString::fromUtf8(SAVE_FAILED_TITLE),
+                 QString::fromUtf8(SAVE_FAILED_PREFIX) + QString::fromStdString(saved.error()));
+    return false;
+}
+
+bool refuse_while_backup_runs(AppState& state, MainWindow& window) {
+    if (!state.backup_busy) return false;
+    show_message(state, window, QString::fromUtf8(BACKUP_BUSY_TITLE), QString::fromUtf8(BACKUP_BUSY_MESSAGE));
+    return true;
+}
+
+}  // namespace kavelo::app

@@ -1,0 +1,106 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/startup.h"
+#include "app/ui_dispatch.h"
+
+namespace kavelo::app {
+
+namespace {
+
+QtMessageHandler g_previous_handler = nullptr;
+
+void print_error(const QString& description) {
+    const QByteArray text = description.toLocal8Bit();
+    std::fprintf(stderr, "Error: %s\n", text.constData());
+    std::fflush(stderr);
+}
+
+// While the toolkit starts, a fatal message (no platform plugin could be started) would abort
+// the process; it is reported as the program's error and the process ends with code 1.
+void startup_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        print_error(message);
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    if (g_previous_handler) {
+        g_previous_handler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
+}  // namespace
+
+Result<QQuickWindow*> create_root_window(QQmlApplicationEngine& engine, MainWindow& window) {
+    QStringList errors;
+    const auto connection = QObject::connect(&engine, &QQmlEngine::warnings, [&errors](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list) errors.append(e.toString());
+    });
+    engine.setInitialProperties({{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(&window))}});
+    engine.load(QUrl(QString::fromUtf8(ROOT_QML_URL)));
+    QObject::disconnect(connection);
+    const QList<QObject*> roots = engine.rootObjects();
+    auto* root = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!root) {
+        const QString text = errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.join(u'\n');
+        return Result<QQuickWindow*>::failure(text.toStdString());
+    }
+    return root;
+}
+
+int run_program(int argc, char** argv) {
+    // No command-line options: the toolkit sees only the program name.
+    char fallback_name[] = "kavelo";
+    int qt_argc = 1;
+    char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : fallback_name, nullptr};
+
+    g_previous_handler = qInstallMessageHandler(startup_message_handler);
+    QApplication application(qt_argc, qt_argv);
+    qInstallMessageHandler(g_previous_handler);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    int code = 0;
+    {
+        UiDispatcher dispatcher;
+        MainWindow window;
+        QQmlApplicationEngine engine;
+        Result<QQuickWindow*> root = create_root_window(engine, window);
+        if (!root) {
+            print_error(QString::fromStdString(root.error()));
+            return 1;
+        }
+        SharedState state = start_app(window);
+        (*root)->show();
+        show_startup_warning(state, window);
+        code = QApplication::exec();
+        (*root)->hide();
+        if (code != 0) {
+            print_error(QStringLiteral("the event loop ended with code %1").arg(code));
+            code = 1;
+        }
+    }
+    // Detached workers may still run; ending the process here keeps them from meeting
+    // libraries and statics that normal exit would tear down under them.
+    if (live_workers() > 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
+    return code;
+}
+
+}  // namespace kavelo::app

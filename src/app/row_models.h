@@ -1,0 +1,158 @@
+#pragma once
+
+// The rows the controller gives the window's lists, and one list model template that serves
+// them all. Role names are the row's field names, so a delegate reads `model.title` or takes
+// `required property string title`.
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace kavelo::app {
+
+// One row of the document list.
+struct DocRow {
+    QString code;
+    QString date;
+    QString doc_type;
+    QString field;
+    QString file_name;
+    bool has_file = false;
+    QString id;
+    QString issuer;
+    QString note;
+    int number = 0;
+    QString position;
+    QString signer;
+    bool starred = false;
+    QString title;
+
+    static constexpr std::array<const char*, 14> FIELDS{
+        "code", "date",   "doc_type", "field",    "file_name", "has_file", "id",
+        "issuer", "note", "number",   "position", "signer",    "starred",  "title"};
+    QVariant field_value(std::size_t i) const;
+    const QString& key() const { return id; }
+    bool operator==(const DocRow&) const = default;
+};
+
+// One row of the trash list.
+struct TrashItem {
+    QString code;
+    QString deleted_at;
+    QString doc_type;
+    QString id;
+    QString title;
+
+    static constexpr std::array<const char*, 5> FIELDS{"code", "deleted_at", "doc_type", "id", "title"};
+    QVariant field_value(std::size_t i) const;
+    const QString& key() const { return id; }
+    bool operator==(const TrashItem&) const = default;
+};
+
+// One entry of the classification page.
+struct CategoryItem {
+    int count = 0;
+    QString name;
+
+    static constexpr std::array<const char*, 2> FIELDS{"count", "name"};
+    QVariant field_value(std::size_t i) const;
+    const QString& key() const { return name; }
+    bool operator==(const CategoryItem&) const = default;
+};
+
+// One relation of a document, in the detail dialog or the relations dialog.
+struct RelationItem {
+    QString id;
+    QString kind_label;
+    QString other_id;
+    QString other_text;
+
+    static constexpr std::array<const char*, 4> FIELDS{"id", "kind_label", "other_id", "other_text"};
+    QVariant field_value(std::size_t i) const;
+    const QString& key() const { return id; }
+    bool operator==(const RelationItem&) const = default;
+};
+
+// A list of rows whose content is replaced whole by the controller. Replacing keeps the rows
+// whose keys stay in place and reports only what changed (changed rows, or the rows inserted
+// and removed between an unchanged head and tail), so a list view keeps its scroll position.
+template <class Row>
+class RowListModel : public QAbstractListModel {
+public:
+    explicit RowListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) {
+            return {};
+        }
+        const int field = role - Qt::UserRole;
+        if (field < 0 || static_cast<std::size_t>(field) >= Row::FIELDS.size()) return {};
+        return rows_[static_cast<std::size_t>(index.row())].field_value(static_cast<std::size_t>(field));
+    }
+
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names;
+        for (std::size_t i = 0; i < Row::FIELDS.size(); ++i) {
+            names.insert(Qt::UserRole + static_cast<int>(i), QByteArray(Row::FIELDS[i]));
+        }
+        return names;
+    }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+    void replace_rows(std::vector<Row> next) {
+        const std::size_t old_size = rows_.size();
+        const std::size_t new_size = next.size();
+        std::size_t head = 0;
+        while (head < old_size && head < new_size && rows_[head].key() == next[head].key()) ++head;
+        std::size_t tail = 0;
+        while (tail < old_size - head && tail < new_size - head &&
+               rows_[old_size - 1 - tail].key() == next[new_size - 1 - tail].key()) {
+            ++tail;
+        }
+        // Rows kept at the front and the back are updated in place; the middle is swapped.
+        std::vector<std::size_t> changed_old;  // indexes, after the swap, of kept rows that changed
+        for (std::size_t i = 0; i < head; ++i) {
+            if (!(rows_[i] == next[i])) changed_old.push_back(i);
+        }
+        const std::size_t old_mid = old_size - head - tail;
+        const std::size_t new_mid = new_size - head - tail;
+        if (old_mid > 0) {
+            beginRemoveRows({}, static_cast<int>(head), static_cast<int>(head + old_mid - 1));
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(head),
+                        rows_.begin() + static_cast<std::ptrdiff_t>(head + old_mid));
+            endRemoveRows();
+        }
+        if (new_mid > 0) {
+            beginInsertRows({}, static_cast<int>(head), static_cast<int>(head + new_mid - 1));
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(head),
+                         std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head)),
+                         std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head + new_mid)));
+            endInsertRows();
+        }
+        for (std::size_t i = new_size - tail; i < new_size; ++i) {
+            if (!(rows_[i] == next[i])) changed_old.push_back(i);
+        }
+        for (std::size_t i : changed_old) {
+            rows_[i] = std::move(next[i]);
+            const QModelIndex at = index(static_cast<int>(i));
+            emit dataChanged(at, at);
+        }
+    }
+
+private:
+    std::vector<Row> rows_;
+};
+
+}  // namespace kavelo::app

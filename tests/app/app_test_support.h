@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "model/records.h"
+
+namespace kavelo::testing {
+
+// Fails the running test on every message of the QML engine (warnings included).
+void install_qml_warning_check();
+
+// A window with the real start-up run on `dir` (data folder) and its state.
+struct StartedApp {
+    std::unique_ptr<app::MainWindow> window;
+    app::SharedState state;
+};
+StartedApp start_in(const std::filesystem::path& dir);
+
+// A stored document with the given id and title; other fields empty.
+model::Doc make_doc(const std::string& id, const std::string& title);
+
+// Writes `data` as data.json of `dir` through the store's own writer.
+void write_store(const std::filesystem::path& dir, const model::Data& data);
+
+QString qs(const char* utf8);
+
+// Records the names of the window's properties in the order their values change.
+class WriteRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit WriteRecorder(app::MainWindow& window);
+    const std::vector<std::string>& writes() const { return writes_; }
+    void clear() { writes_.clear(); }
+
+private slots:
+    void changed();
+
+private:
+    std::vector<std::pair<int, std::string>> signal_names_;  // notify signal index -> property
+    std::vector<std::string> writes_;
+};
+std::vector<std::string> names_in(const std::filesystem::path& dir);
+
+}  // namespace kavelo::testing
