@@ -29,7 +29,7 @@ Item {
 
     signal add_requested()
     signal close_requested()
-    signal filter_edited(string text)
+    signal filter_edited(string filter_text)
     signal remove_requested(string relation_id)
 
     width: window_width
