@@ -145,6 +145,17 @@ TEST(ExtractText, HeaderLayerNeedsNoOcrProgram) {
     EXPECT_FALSE(std::filesystem::exists(log));
 }
 
+TEST(ChoosePdfText, DecomposedHeaderCluesNeedNoOcr) {
+    kavelo::testing::TempDir dir;
+    auto log = dir / "log";
+    auto program = write_program(dir / "tess", "echo run >> '" + log.string() + "'");
+    const std::string layer = text::to_nfd("CỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nĐộc lập - Tự do - Hạnh phúc\nQuyết định");
+    auto text = choose_pdf_text(fixture("pdf_text_layer_mostly_digits.pdf"), layer, with_program(program));
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(*text, layer);
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
 TEST(ExtractText, ThinLayerTakesHeaderLinesFromOcr) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";

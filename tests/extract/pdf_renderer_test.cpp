@@ -131,3 +131,53 @@ TEST(OcrPdfPages, AbsurdPageSizeIsRefused) {
 
 }  // namespace
 }  // namespace kavelo::extract
+
+namespace kavelo::extract {
+namespace {
+
+// Points the temporary folder somewhere else for one test.
+class TmpdirOverride {
+public:
+    explicit TmpdirOverride(const std::filesystem::path& dir) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TmpdirOverride() {
+        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(OcrPdfPages, PageImageFolderMustBeOurOwnFolder) {
+    kavelo::testing::TempDir dir;
+    kavelo::testing::write_bytes(dir / "page.pdf", testing::blank_pdf({{200, 100}}));
+    auto program = testing::write_program(dir / "tess", "echo read");
+    auto tmp = dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", tmp / "Kavelo");
+    TmpdirOverride tmpdir(tmp);
+    std::lock_guard lock(pdfium_lock());
+    Bound b = open_pdf(dir / "page.pdf");
+    ASSERT_TRUE(b.document);
+    auto text = ocr_pdf_pages(testing::fake_setup(program), *b.document, {0});
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error(), "Not a directory");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+
+    // A folder of our own with loose rights is tightened and used.
+    std::filesystem::remove(tmp / "Kavelo");
+    std::filesystem::create_directories(tmp / "Kavelo");
+    std::filesystem::permissions(tmp / "Kavelo", std::filesystem::perms::all);
+    auto fine = ocr_pdf_pages(testing::fake_setup(program), *b.document, {0});
+    ASSERT_TRUE(fine.ok()) << fine.error();
+    EXPECT_EQ(*fine, "read\n\n");
+    EXPECT_EQ(std::filesystem::status(tmp / "Kavelo").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace kavelo::extract

@@ -50,6 +50,17 @@ TEST(LocateTesseract, RemembersTheFirstSuccess) {
     EXPECT_FALSE(std::filesystem::exists(log)) << "the program was probed again";
 }
 
+TEST(ProcessLocatorInputs, IgnoresAVariableThatIsNotUnicode) {
+    ::setenv("TESSERACT", "/opt/te\xffsseract", 1);
+    auto invalid = process_locator_inputs();
+    ::setenv("TESSERACT", "/opt/tesseract", 1);
+    auto valid = process_locator_inputs();
+    ::unsetenv("TESSERACT");
+    EXPECT_EQ(invalid.tesseract_env, std::nullopt);
+    EXPECT_EQ(valid.tesseract_env, "/opt/tesseract");
+    EXPECT_TRUE(valid.exe_dir.has_value());
+}
+
 TEST(FindTesseract, TesseractVariableFirstWithBundledLanguageData) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
