@@ -25,9 +25,9 @@ Item {
     property real window_width: 1120
     property real window_height: 700
 
-    signal close_requested()
-    signal edit_requested(string document_id)
-    signal open_related(string document_id)
+    signal close()
+    signal edit(string document_id)
+    signal open_document(string document_id)
     signal manage_links(string document_id)
     signal save_attachment_copy(string document_id)
     signal open_attachment(string document_id)

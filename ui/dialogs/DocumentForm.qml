@@ -37,11 +37,11 @@ Item {
     property real window_width: 1120
     property real window_height: 700
 
-    signal close_requested()
+    signal close()
     signal pick_attachment()
     signal remove_attachment()
     signal rerun_recognition()
-    signal save_requested()
+    signal save()
 
     width: window_width
     height: window_height

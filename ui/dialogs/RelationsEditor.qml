@@ -27,10 +27,10 @@ Item {
     property real window_width: 1120
     property real window_height: 700
 
-    signal add_requested()
-    signal close_requested()
+    signal add()
+    signal close()
     signal filter_edited(string filter_text)
-    signal remove_requested(string relation_id)
+    signal remove(string relation_id)
 
     width: window_width
     height: window_height
