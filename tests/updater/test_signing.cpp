@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "tools/sign/release_signing.h"
+
 #include <stdexcept>
 
 namespace kavelo::testing {
@@ -34,10 +36,13 @@ std::string TestKey::key_file() const {
 }
 
 TestKey make_test_key() {
-    if (sodium_init() < 0) throw std::runtime_error("sodium_init failed");
+    // Keys come from the project's signing tool, so the tests check the layout it writes.
+    auto made = signing::generate_key();
+    if (!made) throw std::runtime_error(made.error());
     TestKey key;
-    crypto_sign_keypair(key.public_key.data(), key.secret_key.data());
-    randombytes_buf(key.key_id.data(), key.key_id.size());
+    key.key_id = made->key_id;
+    key.public_key = made->public_key;
+    key.secret_key = made->secret_key;
     return key;
 }
 
