@@ -1,0 +1,132 @@
+// Prints the speed of ZIP export and import of a store of 2,000 documents with 2,000
+// attachments (300 MB in all), against `zip -6 -r` and `unzip` of the same files in the same
+// run, and the JSON backup of the same store.
+//
+//   backup_bench [documents] [total megabytes]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "model/attachments.h"
+#include "model/categories.h"
+#include "model/ids.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "store/backup_export.h"
+#include "store/backup_import.h"
+#include "store/backup_job.h"
+#include "store/data_file.h"
+
+namespace {
+
+using namespace kavelo;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Bytes that compress like a scanned PDF: mostly incompressible image data, some text.
+std::string attachment_bytes(std::mt19937_64& rng, std::size_t size) {
+    std::string out;
+    out.reserve(size);
+    out += "%PDF-1.7\n";
+    while (out.size() < size) {
+        if (rng() % 4 == 0) {
+            out += "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> >>\n";
+        } else {
+            for (int i = 0; i < 64 && out.size() < size; ++i) {
+                std::uint64_t v = rng();
+                out.append(reinterpret_cast<const char*>(&v), std::min<std::size_t>(8, size - out.size()));
+            }
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+int run(const std::string& program, const std::vector<std::string>& args) {
+    platform::ProcessOptions options;
+    options.timeout = std::chrono::minutes(10);
+    auto r = platform::run_process(program, args, options);
+    return r.ok() ? r->exit_code : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t docs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
+    std::size_t total_mb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
+    fs::path root = platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
+    fs::path store = root / "store";
+    fs::create_directories(store / "files");
+
+    std::mt19937_64 rng(7);
+    model::Data data;
+    std::size_t per_file = total_mb * (1u << 20) / std::max<std::size_t>(docs, 1);
+    for (std::size_t i = 0; i < docs; ++i) {
+        model::Doc d;
+        d.id = model::new_record_id("doc");
+        d.code = std::to_string(i + 1) + "/QĐ-UBND";
+        d.title = "Quyết định về việc phê duyệt kế hoạch số " + std::to_string(i + 1);
+        d.type = "Quyết định";
+        d.field = "Hành chính";
+        d.issuer = "Ủy ban nhân dân tỉnh";
+        d.date = "2024-03-05";
+        d.hasFile = true;
+        d.fileName = "van_ban_" + std::to_string(i) + ".pdf";
+        d.fileType = "application/pdf";
+        d.updatedAt = "2024-06-10T07:05:09.042Z";
+        (void)platform::write_file_synced(model::attachment_path(store, d.id, *d.fileName), attachment_bytes(rng, per_file));
+        data.docs.push_back(std::move(d));
+    }
+    model::ensure_categories(data);
+    store::StoreLocation loc{store, true};
+    (void)store::save_data(loc, data);
+
+    auto none = [](std::size_t, std::size_t) {};
+    store::BackupJob job{store, true, data, root / "backup.zip", true};
+    auto t = Clock::now();
+    auto exported = store::write_backup(job, none);
+    double export_s = seconds_since(t);
+    if (!exported) std::printf("export failed: %s\n", exported.error().c_str());
+
+    t = Clock::now();
+    int zip_rc = run("zip", {"-6", "-r", "-q", (root / "plain.zip").string(), (store / "files").string(), (store / "data.json").string()});
+    double zip_s = seconds_since(t);
+    (void)zip_rc;
+
+    fs::path restored = root / "restored";
+    fs::create_directories(restored / "files");
+    store::BackupJob import_job{restored, true, model::Data{}, root / "backup.zip", false};
+    t = Clock::now();
+    auto imported = store::run_backup_import(import_job, none);
+    double import_s = seconds_since(t);
+    if (!imported) std::printf("import failed: %s\n", imported.error().c_str());
+
+    t = Clock::now();
+    run("unzip", {"-q", "-o", (root / "plain.zip").string(), "-d", (root / "unzipped").string()});
+    double unzip_s = seconds_since(t);
+
+    store::BackupJob json_job{store, true, data, root / "backup.json", false};
+    t = Clock::now();
+    auto json = store::write_backup(json_job, none);
+    double json_s = seconds_since(t);
+    if (!json) std::printf("json export failed: %s\n", json.error().c_str());
+
+    std::printf("store: %zu documents, %zu attachments, %.0f MB\n", docs, docs,
+                static_cast<double>(per_file * docs) / (1 << 20));
+    std::printf("zip export   %8.2f s   zip -6 -r %8.2f s   ratio %.2f (target <= 1.3)\n", export_s, zip_s,
+                export_s / zip_s);
+    std::printf("zip import   %8.2f s   unzip     %8.2f s   ratio %.2f (target <= 1.5)\n", import_s, unzip_s,
+                import_s / unzip_s);
+    std::printf("json export  %8.2f s   (%.0f MB)\n", json_s,
+                static_cast<double>(fs::file_size(root / "backup.json")) / (1 << 20));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}

@@ -1,0 +1,150 @@
+// Prints how long text extraction takes for large files of each kind, and a scanned PDF end
+// to end against rendering its pages and running the same OCR command on them directly.
+//
+//   extract_bench
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "extract/extract.h"
+#include "extract/tesseract.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace {
+
+using namespace kavelo;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const PARAGRAPH =
+    "Căn cứ Luật Tổ chức chính quyền địa phương ngày 19 tháng 6 năm 2015; xét đề nghị của Giám đốc Sở Tài chính "
+    "tại Tờ trình số 125/TTr-STC, Ủy ban nhân dân tỉnh quyết định phê duyệt kế hoạch thực hiện nhiệm vụ năm 2024.";
+const char* const ASCII_LINE =
+    "Can cu Luat To chuc chinh quyen dia phuong ngay 19 thang 6 nam 2015; xet de nghi cua Giam doc So Tai chinh.";
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+template <class Fn>
+double best_of(int runs, Fn fn) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        auto t = Clock::now();
+        fn();
+        best = std::min(best, seconds_since(t));
+    }
+    return best;
+}
+
+// A PDF with `pages` pages of text in a standard font, written object by object.
+std::string make_text_pdf(int pages) {
+    std::vector<std::string> objects;
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    for (int p = 0; p < pages; ++p) {
+        // A dated header line in WinAnsi bytes (\340 = à, \341 = á), as a real decision carries.
+        std::string content = "BT /F1 10 Tf 50 780 Td 12 TL\n(Ha Noi, ng\\340y 05 th\\341ng 3 nam 2024) Tj T*\n";
+        for (int line = 0; line < 60; ++line) content += "(" + std::string(ASCII_LINE) + ") Tj T*\n";
+        content += "ET";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                          "/Contents " + std::to_string(5 + 2 * p) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (auto off : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+bool make_docx(const fs::path& path, int paragraphs) {
+    std::string body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + std::string(PARAGRAPH) + "</w:t></w:r></w:p>";
+    static std::string document;
+    document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+               body + "</w:body></w:document>";
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) return false;
+    zip_source_t* src = zip_source_buffer(z, document.data(), document.size(), 0);
+    if (!src || zip_file_add(z, "word/document.xml", src, ZIP_FL_OVERWRITE) < 0) {
+        zip_discard(z);
+        return false;
+    }
+    return zip_close(z) == 0;
+}
+
+void report(const char* name, std::uintmax_t bytes, double secs, double target) {
+    std::printf("%-28s %10.2f MB %10.4f s   target < %.3f s  %s\n", name, static_cast<double>(bytes) / (1 << 20), secs,
+                target, secs < target ? "ok" : "SLOW");
+}
+
+}  // namespace
+
+int main() {
+    fs::path dir = platform::temp_dir() / ("kavelo-extract-bench-" + std::to_string(platform::current_process_id()));
+    fs::create_directories(dir);
+
+    auto pdf = dir / "trang_100.pdf";
+    (void)platform::write_file_synced(pdf, make_text_pdf(100));
+    auto docx = dir / "lon.docx";
+    make_docx(docx, 20000);
+    std::string txt;
+    while (txt.size() < 8u << 20) txt += std::string(PARAGRAPH) + "\n";
+    auto txt_path = dir / "lon.txt";
+    (void)platform::write_file_synced(txt_path, txt);
+
+    std::printf("%-28s %13s %12s\n", "case", "size", "best of 3");
+    for (auto [name, path] : {std::pair{"pdf_text_layer_100_pages", pdf}, std::pair{"docx_large", docx},
+                              std::pair{"txt_large", txt_path}}) {
+        bool ok = true;
+        double s = best_of(3, [&] { ok = extract::extract_text(path).ok() && ok; });
+        if (!ok) std::printf("%s: extraction failed\n", name);
+        report(name, fs::file_size(path), s, 0.300);
+    }
+
+    // Scanned PDF: ours end to end, against pdftoppm + the same tesseract command per page.
+    fs::path scan = fs::path(KAVELO_FIXTURES_DIR) / "extract" / "pdf_scan_two_pages.pdf";
+    auto setup = extract::locate_tesseract();
+    if (!setup) {
+        std::printf("scanned PDF: no OCR program (%s)\n", setup.error().c_str());
+    } else {
+        double ours = best_of(3, [&] { (void)extract::extract_text(scan); });
+        double direct = best_of(3, [&] {
+            for (int page : {1, 2}) {
+                auto base = dir / ("page" + std::to_string(page));
+                (void)platform::run_process("pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page),
+                                                         "-scale-to-x", "2000", "-scale-to-y", "-1", "-singlefile",
+                                                         scan.string(), base.string()});
+                (void)extract::run_tesseract(*setup, base.string() + ".ppm", '6');
+            }
+        });
+        std::printf("%-28s %10.4f s   direct render+tesseract %.4f s   ratio %.2f (target <= 1.15)\n",
+                    "pdf_scanned_2_pages", ours, direct, ours / direct);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
