@@ -1,0 +1,66 @@
+import QtQuick
+import Kavelo
+
+// The frame the three dialog bodies share: a dimmed backdrop over the whole window whose click
+// means "close", and a centred white panel that swallows its own clicks. The panel is as large
+// as the smaller of its maximum and the window less 40 each way; the body's content goes into
+// the panel's inner area (16 in from every edge).
+Item {
+    id: root
+
+    property real window_width: 1120
+    property real window_height: 700
+    property real max_panel_width: 560
+    property real max_panel_height: 640
+
+    readonly property real panel_width: Math.min(window_width - 40, max_panel_width)
+    readonly property real panel_height: Math.min(window_height - 40, max_panel_height)
+    readonly property real inner_width: panel_width - 32
+    readonly property real inner_height: panel_height - 32
+
+    default property alias content: inner.data
+
+    signal backdrop_clicked()
+
+    width: window_width
+    height: window_height
+
+    Rectangle {
+        objectName: "DialogBackdrop"
+        anchors.fill: parent
+        color: Theme.backdrop
+
+        MouseArea {
+            objectName: "DialogBackdropTouch"
+            anchors.fill: parent
+            onClicked: root.backdrop_clicked()
+        }
+
+        Rectangle {
+            objectName: "DialogPanel"
+            x: (root.window_width - width) / 2
+            y: (root.window_height - height) / 2
+            width: root.panel_width
+            height: root.panel_height
+            color: Theme.white
+            border.width: 1
+            border.color: Theme.border_light
+            radius: 12
+
+            // Clicks inside the panel never reach the backdrop.
+            MouseArea {
+                objectName: "DialogPanelTouch"
+                anchors.fill: parent
+            }
+
+            Item {
+                id: inner
+                objectName: "DialogInner"
+                x: 16
+                y: 16
+                width: root.inner_width
+                height: root.inner_height
+            }
+        }
+    }
+}
