@@ -1,10 +1,23 @@
 #include "app/handler_frame.h"
 
+#include "app/document_action_handlers.h"
+#include "app/form_handlers.h"
+#include "app/relation_handlers.h"
+#include "app/save_handlers.h"
+#include "app/settings_handlers.h"
+#include "app/trash_handlers.h"
+
 namespace kavelo::app {
 
 void install_handlers(const SharedState& state, MainWindow& window) {
     install_feedback_handlers(state, window);
     install_list_handlers(state, window);
+    install_form_handlers(state, window);
+    install_save_handlers(state, window);
+    install_trash_handlers(state, window);
+    install_document_action_handlers(state, window);
+    install_settings_handlers(state, window);
+    install_relation_handlers(state, window);
     install_pending_handlers(state, window);
 }
 

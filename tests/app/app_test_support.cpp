@@ -64,7 +64,17 @@ WriteRecorder::WriteRecorder(app::MainWindow& window) {
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("changed()"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (!property.hasNotifySignal()) continue;
+        if (!property.hasNotifySignal()) {
+            auto* model = property.read(&window).value<QAbstractListModel*>();
+            if (!model) continue;
+            const std::string name = property.name();
+            auto hit = [this, name] { record(name); };
+            connect(model, &QAbstractItemModel::modelReset, this, hit);
+            connect(model, &QAbstractItemModel::rowsInserted, this, hit);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, hit);
+            connect(model, &QAbstractItemModel::dataChanged, this, hit);
+            continue;
+        }
         signal_names_.emplace_back(property.notifySignalIndex(), property.name());
         connect(&window, property.notifySignal(), this, slot);
     }
@@ -75,6 +85,10 @@ void WriteRecorder::changed() {
     for (const auto& [signal, name] : signal_names_) {
         if (signal == index) writes_.push_back(name);
     }
+}
+
+void WriteRecorder::record(const std::string& name) {
+    if (writes_.empty() || writes_.back() != name) writes_.push_back(name);
 }
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }

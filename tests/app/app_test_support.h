@@ -37,12 +37,17 @@ QString qs(const char* utf8);
 class WriteRecorder : public QObject {
     Q_OBJECT
 public:
+    // Property changes are recorded by their notify signals, list models by any change of
+    // their rows (consecutive changes of one model count once).
     explicit WriteRecorder(app::MainWindow& window);
     const std::vector<std::string>& writes() const { return writes_; }
     void clear() { writes_.clear(); }
 
 private slots:
     void changed();
+
+private:
+    void record(const std::string& name);
 
 private:
     std::vector<std::pair<int, std::string>> signal_names_;  // notify signal index -> property

@@ -16,7 +16,6 @@
 #include "platform/files.h"
 #include "store/data_file.h"
 #include "support/temp_dir.h"
-#include "text/unicode.h"
 
 namespace kavelo::app {
 namespace {
@@ -173,7 +172,7 @@ TEST(StartApp, TheSetAsideWarningIsShownOnceTheWindowIsUp) {
               "Không đọc được dữ liệu đã lưu (data.json và bản dự phòng đều hỏng). Ứng dụng mở kho trống; file hỏng "
               "đã được giữ lại với tên data.json.corrupt-... trong thư mục dữ liệu. Hãy khôi phục từ file sao lưu "
               "ZIP/JSON gần nhất.");
-    EXPECT_EQ(text::code_point_count(message), 218u);
+    EXPECT_EQ(QString::fromStdString(message).toUcs4().size(), 218);
     EXPECT_EQ(app.window->confirm_button_text(), qs("Đóng"));
     EXPECT_FALSE(app.window->confirm_show_cancel());
     // Closing it runs nothing and it does not come back.

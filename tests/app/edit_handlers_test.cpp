@@ -1,0 +1,536 @@
+// The document form through the real handlers: opening, attachment choice, closing and
+// saving, with the files and the data file checked on disk.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data_saving.h"
+#include "app/form_handlers.h"
+#include "app/save_handlers.h"
+#include "edit_test_support.h"
+#include "model/dates.h"
+
+namespace kavelo::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EditApp;
+using testing::qs;
+using testing::read_bytes;
+
+model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
+    model::Data data;
+    data.docs = std::move(docs);
+    data.trash = std::move(trash);
+    data.types = {"Quyết định", "Công văn"};
+    data.fields = {"Dân sự"};
+    return data;
+}
+
+model::Doc doc_with(const std::string& id, const std::string& title, const std::string& code) {
+    model::Doc doc = testing::make_doc(id, title);
+    doc.code = code;
+    return doc;
+}
+
+std::vector<std::string> file_names(const fs::path& dir) { return testing::names_in(dir); }
+
+TEST(DocumentForm, NewFormStartsEmptyWithTodayAndBlankChoices) {
+    EditApp t(store_with({}));
+    t.w().set_form_title(qs("left over"));
+    t.w().set_form_error_text(qs("old error"));
+    t.w().on_new_document();
+
+    EXPECT_TRUE(t.w().document_form_visible());
+    EXPECT_FALSE(t.w().form_is_edit());
+    EXPECT_EQ(t.w().form_title(), QString());
+    EXPECT_EQ(t.w().form_error_text(), QString());
+    EXPECT_EQ(t.w().form_date().toStdString(), model::format_display_date(model::today_iso_date()));
+    EXPECT_EQ(t.w().form_type_choices(), (QStringList{QString(), qs("Quyết định"), qs("Công văn")}));
+    EXPECT_EQ(t.w().form_field_choices(), (QStringList{QString(), qs("Dân sự")}));
+    ASSERT_TRUE(t.st().form.has_value());
+    EXPECT_FALSE(t.st().form->editing_id.has_value());
+    EXPECT_TRUE(t.st().form->date_is_default);
+}
+
+TEST(DocumentForm, EditFillsFromTheStoredDocument) {
+    struct Row {
+        const char* name;
+        std::string date;
+        bool has_file;
+        std::optional<std::string> file_name;
+        QString shown_date;
+        QString shown_attachment;
+        bool existing_file;
+    };
+    const std::vector<Row> rows = {
+        {"valid date and attachment", "2024-03-05", true, "qd.PDF", qs("05/03/2024"), qs("qd.PDF"), true},
+        {"empty date", "", false, std::nullopt, QString(), QString(), false},
+        {"unreadable date", "05/03/2024", false, std::nullopt, QString(), QString(), false},
+        {"attachment without a name", "2024-13-01", true, std::nullopt, QString(), QString(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::Doc doc = doc_with("doc_1", "Tiêu đề", "12/QĐ");
+        doc.date = row.date;
+        doc.hasFile = row.has_file;
+        doc.fileName = row.file_name;
+        doc.signer = "Nguyễn Văn A";
+        EditApp t(store_with({doc}));
+        t.w().on_edit_document(qs("doc_1"));
+
+        EXPECT_TRUE(t.w().document_form_visible());
+        EXPECT_TRUE(t.w().form_is_edit());
+        EXPECT_EQ(t.w().form_code(), qs("12/QĐ"));
+        EXPECT_EQ(t.w().form_signer(), qs("Nguyễn Văn A"));
+        EXPECT_EQ(t.w().form_date(), row.shown_date);
+        EXPECT_EQ(t.w().form_has_attachment(), row.has_file);
+        EXPECT_EQ(t.w().form_attachment_name(), row.shown_attachment);
+        ASSERT_TRUE(t.st().form.has_value());
+        EXPECT_EQ(t.st().form->editing_id, std::optional<std::string>("doc_1"));
+        EXPECT_FALSE(t.st().form->date_is_default);
+        EXPECT_EQ(t.st().form->existing_file.has_value(), row.existing_file);
+        if (row.existing_file) {
+            EXPECT_EQ(*t.st().form->existing_file, t.files() / "doc_1.pdf");
+        }
+    }
+}
+
+TEST(DocumentForm, EditOfAnIdNotActiveLeavesTheFormClosed) {
+    EditApp t(store_with({doc_with("doc_a", "A", "")}, {doc_with("doc_t", "T", "")}));
+    for (const char* id : {"doc_t", "", "missing"}) {
+        SCOPED_TRACE(id);
+        t.w().on_edit_document(qs(id));
+        EXPECT_FALSE(t.w().document_form_visible());
+        EXPECT_FALSE(t.st().form.has_value());
+    }
+}
+
+TEST(DocumentForm, OpeningIsRefusedWhileABackupRuns) {
+    EditApp t(store_with({doc_with("doc_a", "A", "")}));
+    t.set_backup_busy(true);
+    t.w().on_new_document();
+    EXPECT_FALSE(t.w().document_form_visible());
+    EXPECT_TRUE(t.w().confirm_dialog_visible());
+    EXPECT_EQ(t.w().confirm_title(), qs("Đang sao lưu / khôi phục"));
+    EXPECT_EQ(t.w().confirm_message(), qs("Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu."));
+    EXPECT_FALSE(t.w().confirm_show_cancel());
+    t.accept();
+    t.w().on_edit_document(qs("doc_a"));
+    EXPECT_FALSE(t.w().document_form_visible());
+    EXPECT_TRUE(t.w().confirm_dialog_visible());
+}
+
+TEST(DocumentForm, PickAsksForDocumentsWithoutHoldingTheState) {
+    EditApp t(store_with({}));
+    t.w().on_auto_ocr_changed(false);
+    t.w().on_new_document();
+    bool borrowed_during_dialog = true;
+    t.desktop->during_dialog = [&] { borrowed_during_dialog = t.app.state->borrowed(); };
+    const fs::path picked = t.source("Báo cáo.PDF", "pdf bytes");
+    t.desktop->open_answers.push_back(picked);
+    t.w().set_form_status_text(qs("earlier status"));
+    t.w().on_pick_attachment();
+
+    ASSERT_EQ(t.desktop->open_asks.size(), 1u);
+    EXPECT_EQ(t.desktop->open_asks[0].filter_name, qs("Tài liệu"));
+    EXPECT_EQ(t.desktop->open_asks[0].extensions, (QStringList{"pdf", "docx", "doc", "txt"}));
+    EXPECT_FALSE(borrowed_during_dialog);
+    EXPECT_TRUE(t.w().form_has_attachment());
+    EXPECT_EQ(t.w().form_attachment_name(), qs("File mới: Báo cáo.PDF"));
+    EXPECT_EQ(t.w().form_status_text(), qs("earlier status"));  // recognition is off
+    EXPECT_FALSE(t.w().form_recognizing());
+    EXPECT_EQ(t.st().form->picked_file, std::optional<fs::path>(picked));
+    EXPECT_TRUE(file_names(t.files()).empty());  // nothing is copied before saving
+}
+
+TEST(DocumentForm, PickOfAFileWhoseNameIsNotUnicodeShowsFile) {
+    EditApp t(store_with({}));
+    t.w().on_auto_ocr_changed(false);
+    t.w().on_new_document();
+    t.desktop->open_answers.push_back(t.temp / std::string("bad\xff\xfe.pdf"));
+    t.w().on_pick_attachment();
+    EXPECT_EQ(t.w().form_attachment_name(), qs("File mới: file"));
+}
+
+TEST(DocumentForm, RecognitionGenerationGrowsAtEveryFormStep) {
+    EditApp t(store_with({doc_with("doc_a", "A", "")}));
+    t.w().on_auto_ocr_changed(false);
+    const fs::path picked = t.source("a.txt", "text");
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::uint64_t added;
+    };
+    const std::vector<Step> steps = {
+        {"open new", [&] { t.w().on_new_document(); }, 1},
+        {"cancelled pick", [&] { t.w().on_pick_attachment(); }, 0},
+        {"pick", [&] { t.desktop->open_answers.push_back(picked); t.w().on_pick_attachment(); }, 1},
+        {"remove", [&] { t.w().on_remove_attachment(); }, 1},
+        {"close", [&] { t.w().on_close_document_form(); }, 1},
+        {"open for edit", [&] { t.w().on_edit_document(qs("doc_a")); }, 1},
+        {"invalid save", [&] { t.w().set_form_title(QString()); t.w().on_save_document(); }, 0},
+        {"save", [&] { t.w().set_form_title(qs("B")); t.w().on_save_document(); }, 1},
+        {"edit of a missing id", [&] { t.w().on_edit_document(qs("nope")); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t before = t.generation();
+        step.run();
+        EXPECT_EQ(t.generation(), before + step.added);
+    }
+}
+
+TEST(DocumentForm, CloseForgetsThePickedFileAndWritesNothing) {
+    EditApp t(store_with({}), false);
+    t.w().on_new_document();
+    t.desktop->open_answers.push_back(t.source("a.pdf", "x"));
+    t.w().on_pick_attachment();
+    t.w().set_form_title(qs("Kept in the input"));
+    t.w().on_close_document_form();
+    EXPECT_FALSE(t.w().document_form_visible());
+    EXPECT_FALSE(t.w().form_recognizing());
+    EXPECT_FALSE(t.st().form.has_value());
+    EXPECT_EQ(t.w().form_title(), qs("Kept in the input"));
+    EXPECT_FALSE(fs::exists(t.data_file()));
+    EXPECT_TRUE(file_names(t.files()).empty());
+}
+
+TEST(SaveDocument, NewDocumentIsTrimmedStoredFirstAndWritten) {
+    EditApp t(store_with({doc_with("doc_old", "Old", "")}));
+    t.w().on_new_document();
+    t.w().set_form_title(qs("  Quyết định về việc X  "));
+    t.w().set_form_code(qs(" 15/QĐ-UBND "));
+    t.w().set_form_type(qs(" Loại mới "));
+    t.w().set_form_field(qs("Hình sự"));
+    t.w().set_form_issuer(qs(" UBND tỉnh "));
+    t.w().set_form_signer(qs("\tNguyễn A "));
+    t.w().set_form_position(qs(" Chủ tịch"));
+    t.w().set_form_note(qs(" ghi chú\n"));
+    t.w().set_form_date(qs("05/03/2024"));
+    t.w().on_save_document();
+
+    EXPECT_FALSE(t.w().document_form_visible());
+    EXPECT_FALSE(t.st().form.has_value());
+    EXPECT_EQ(t.w().toast_text(), qs("Đã lưu văn bản."));
+    EXPECT_EQ(t.w().document_count(), 2);
+    const model::Data disk = t.on_disk();
+    ASSERT_EQ(disk.docs.size(), 2u);
+    const model::Doc& doc = disk.docs[0];
+    EXPECT_EQ(doc.id.rfind("doc_", 0), 0u);
+    EXPECT_EQ(doc.title, "Quyết định về việc X");
+    EXPECT_EQ(doc.code, "15/QĐ-UBND");
+    EXPECT_EQ(doc.type, " Loại mới ");
+    EXPECT_EQ(doc.field, "Hình sự");
+    EXPECT_EQ(doc.issuer, "UBND tỉnh");
+    EXPECT_EQ(doc.signer, "Nguyễn A");
+    EXPECT_EQ(doc.position, "Chủ tịch");
+    EXPECT_EQ(doc.note, "ghi chú");
+    EXPECT_EQ(doc.date, "2024-03-05");
+    EXPECT_FALSE(doc.hasFile);
+    EXPECT_FALSE(doc.updatedAt.empty());
+    EXPECT_EQ(disk.docs[1].id, "doc_old");
+    // The new type and field join the lists.
+    EXPECT_EQ(disk.types.back(), " Loại mới ");
+    EXPECT_EQ(disk.fields.back(), "Hình sự");
+    // The search text of the new record is current.
+    EXPECT_NE(t.st().data.docs[0].cached_search_text.find("quyet dinh"), std::string::npos);
+}
+
+TEST(SaveDocument, EditKeepsPositionStarAndId) {
+    model::Doc a = doc_with("doc_a", "A", "1");
+    model::Doc b = doc_with("doc_b", "B", "2");
+    b.starred = true;
+    b.frequent = true;
+    EditApp t(store_with({a, b}));
+    t.w().on_edit_document(qs("doc_b"));
+    t.w().set_form_title(qs("B edited"));
+    t.w().set_form_date(QString());
+    t.w().on_save_document();
+    const model::Data disk = t.on_disk();
+    ASSERT_EQ(testing::ids_of(disk.docs), (std::vector<std::string>{"doc_a", "doc_b"}));
+    EXPECT_EQ(disk.docs[1].title, "B edited");
+    EXPECT_EQ(disk.docs[1].date, "");
+    EXPECT_TRUE(disk.docs[1].starred);
+    EXPECT_TRUE(disk.docs[1].frequent);
+    EXPECT_NE(disk.docs[1].updatedAt, b.updatedAt);
+}
+
+TEST(SaveDocument, InvalidInputKeepsTheFormAndWritesNothing) {
+    struct Row {
+        const char* name;
+        QString title;
+        QString date;
+        QString error;
+    };
+    const std::vector<Row> rows = {
+        {"empty title", QString(), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
+        {"blank title", qs(" \t "), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
+        {"impossible date", qs("A"), qs("31/02/2024"), qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
+        {"stored form of date", qs("A"), qs("2024-01-01"), qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditApp t(store_with({}), false);
+        t.w().on_new_document();
+        t.w().set_form_title(row.title);
+        t.w().set_form_date(row.date);
+        t.w().on_save_document();
+        EXPECT_EQ(t.w().form_error_text(), row.error);
+        EXPECT_TRUE(t.w().document_form_visible());
+        EXPECT_TRUE(t.st().form.has_value());
+        EXPECT_TRUE(t.st().data.docs.empty());
+        EXPECT_FALSE(fs::exists(t.data_file()));
+    }
+}
+
+TEST(SaveDocument, DuplicateNumberWarnsAboutTheFirstOtherDocument) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> edit;  // the document edited; none for a new one
+        QString code;
+        bool warns;
+        QString message;
+    };
+    const std::vector<Row> rows = {
+        {"new with the same code in another case", std::nullopt, qs("  15/qđ-ubnd "), true,
+         qs("Số \"15/qđ-ubnd\" đã có ở văn bản \"Thứ nhất\". Vẫn lưu?")},
+        {"edit keeping its own code", "doc_1", qs("15/QĐ-UBND"), true,
+         qs("Số \"15/QĐ-UBND\" đã có ở văn bản \"Thứ hai\". Vẫn lưu?")},
+        {"edit of the unique code", "doc_3", qs("77"), false, QString()},
+        {"edit taking another's code", "doc_3", qs("15/QĐ-UBND"), true,
+         qs("Số \"15/QĐ-UBND\" đã có ở văn bản \"Thứ nhất\". Vẫn lưu?")},
+        {"code only in the trash", std::nullopt, qs("99/TRASH"), false, QString()},
+        {"empty code", std::nullopt, qs("   "), false, QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // doc_1 and doc_2 share a code: editing doc_1 still warns about doc_2.
+        EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ-UBND"), doc_with("doc_2", "Thứ hai", "15/qđ-ubnd "),
+                              doc_with("doc_3", "Thứ ba", "77")},
+                             {doc_with("doc_t", "Rác", "99/trash")}));
+        const std::string written = read_bytes(t.data_file());
+        if (row.edit) {
+            t.w().on_edit_document(QString::fromStdString(*row.edit));
+        } else {
+            t.w().on_new_document();
+            t.w().set_form_title(qs("Mới"));
+        }
+        t.w().set_form_code(row.code);
+        t.w().on_save_document();
+        EXPECT_EQ(t.w().confirm_dialog_visible(), row.warns);
+        if (!row.warns) {
+            EXPECT_FALSE(t.w().document_form_visible());
+            continue;
+        }
+        EXPECT_EQ(t.w().confirm_title(), qs("Trùng số / ký hiệu"));
+        EXPECT_EQ(t.w().confirm_message(), row.message);
+        EXPECT_EQ(t.w().confirm_button_text(), qs("Vẫn lưu"));
+        EXPECT_FALSE(t.w().confirm_danger());
+        EXPECT_TRUE(t.w().document_form_visible());
+        EXPECT_EQ(t.st().data.docs.size(), 3u);
+        EXPECT_EQ(read_bytes(t.data_file()), written);
+    }
+}
+
+TEST(SaveDocument, AcceptingTheWarningSavesTheCurrentInputOnce) {
+    EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ")}));
+    t.w().on_new_document();
+    t.w().set_form_title(qs("Bản đầu"));
+    t.w().set_form_code(qs("15/qđ"));
+    t.w().on_save_document();
+    ASSERT_TRUE(t.w().confirm_dialog_visible());
+    t.w().set_form_title(qs("Bản sửa trong lúc hỏi"));
+    t.accept();
+    EXPECT_FALSE(t.w().confirm_dialog_visible());
+    EXPECT_FALSE(t.w().document_form_visible());
+    const model::Data disk = t.on_disk();
+    ASSERT_EQ(disk.docs.size(), 2u);
+    EXPECT_EQ(disk.docs[0].title, "Bản sửa trong lúc hỏi");
+    EXPECT_EQ(disk.docs[0].code, "15/qđ");
+}
+
+TEST(SaveDocument, CancellingTheWarningKeepsTheForm) {
+    EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ")}));
+    const std::string written = read_bytes(t.data_file());
+    t.w().on_new_document();
+    t.w().set_form_title(qs("Mới"));
+    t.w().set_form_code(qs("15/QĐ"));
+    t.w().on_save_document();
+    ASSERT_TRUE(t.w().confirm_dialog_visible());
+    t.cancel();
+    EXPECT_TRUE(t.w().document_form_visible());
+    EXPECT_TRUE(t.st().form.has_value());
+    EXPECT_EQ(t.st().data.docs.size(), 1u);
+    EXPECT_EQ(read_bytes(t.data_file()), written);
+}
+
+TEST(SaveDocument, SaveAnywayIsRefusedWhileABackupRuns) {
+    EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ")}));
+    t.w().on_new_document();
+    t.w().set_form_title(qs("Mới"));
+    t.w().set_form_code(qs("15/QĐ"));
+    t.w().on_save_document();
+    t.set_backup_busy(true);
+    t.accept();
+    EXPECT_EQ(t.w().confirm_title(), qs("Đang sao lưu / khôi phục"));
+    EXPECT_TRUE(t.w().document_form_visible());
+    EXPECT_EQ(t.on_disk().docs.size(), 1u);
+}
+
+TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
+    EditApp t(store_with({}));
+    t.w().on_auto_ocr_changed(false);
+    t.w().on_new_document();
+    t.w().set_form_title(qs("Có đính kèm"));
+    t.desktop->open_answers.push_back(t.source("Quyết định.PDF", "first pdf"));
+    t.w().on_pick_attachment();
+    t.w().on_save_document();
+    model::Data disk = t.on_disk();
+    ASSERT_EQ(disk.docs.size(), 1u);
+    const std::string id = disk.docs[0].id;
+    EXPECT_TRUE(disk.docs[0].hasFile);
+    EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>("Quyết định.PDF"));
+    EXPECT_EQ(disk.docs[0].fileType, std::optional<std::string>("application/pdf"));
+    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".pdf"}));
+    EXPECT_EQ(read_bytes(t.files() / (id + ".pdf")), "first pdf");
+
+    // Another extension: exactly one attachment file remains, the new one.
+    t.w().on_edit_document(QString::fromStdString(id));
+    t.desktop->open_answers.push_back(t.source("tờ trình.docx", "docx bytes"));
+    t.w().on_pick_attachment();
+    t.w().on_save_document();
+    disk = t.on_disk();
+    EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>("tờ trình.docx"));
+    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".docx"}));
+    EXPECT_EQ(read_bytes(t.files() / (id + ".docx")), "docx bytes");
+
+    // Choose, then remove: the attachment is cleared, not replaced.
+    t.w().on_edit_document(QString::fromStdString(id));
+    t.desktop->open_answers.push_back(t.source("other.txt", "txt"));
+    t.w().on_pick_attachment();
+    t.w().on_remove_attachment();
+    EXPECT_FALSE(t.w().form_has_attachment());
+    EXPECT_EQ(t.w().form_attachment_name(), QString());
+    t.w().on_save_document();
+    disk = t.on_disk();
+    EXPECT_FALSE(disk.docs[0].hasFile);
+    EXPECT_FALSE(disk.docs[0].fileName.has_value());
+    EXPECT_FALSE(disk.docs[0].fileType.has_value());
+    EXPECT_TRUE(file_names(t.files()).empty());
+
+    // Remove, then choose: the new file is stored.
+    t.w().on_edit_document(QString::fromStdString(id));
+    t.w().on_remove_attachment();
+    t.desktop->open_answers.push_back(t.source("again.txt", "again"));
+    t.w().on_pick_attachment();
+    t.w().on_save_document();
+    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".txt"}));
+    EXPECT_EQ(t.on_disk().docs[0].fileType, std::optional<std::string>("text/plain"));
+}
+
+TEST(SaveDocument, RemovingSparesAFileOfAnotherIdWithTheSameStem) {
+    // "doc:1" and "doc_1" share the stem doc_1.
+    model::Doc mine = doc_with("doc:1", "Mine", "");
+    mine.hasFile = true;
+    mine.fileName = "a.txt";
+    model::Doc other = doc_with("doc_1", "Other", "");
+    other.hasFile = true;
+    other.fileName = "b.pdf";
+    EditApp t(store_with({mine, other}));
+    testing::write_bytes(t.files() / "doc_1.txt", "mine");
+    testing::write_bytes(t.files() / "doc_1.pdf", "other's");
+    t.w().on_edit_document(qs("doc:1"));
+    t.desktop->open_answers.push_back(t.source("new.docx", "new"));
+    t.w().on_pick_attachment();
+    t.w().on_save_document();
+    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{"doc_1.docx", "doc_1.pdf"}));
+    EXPECT_EQ(read_bytes(t.files() / "doc_1.pdf"), "other's");
+}
+
+TEST(SaveDocument, FileFailuresKeepTheEarlierAttachment) {
+    struct Row {
+        const char* name;
+        bool source_missing;
+        QString prefix;
+    };
+    const std::vector<Row> rows = {
+        {"chosen file cannot be read", true, qs("Không đọc được file: ")},
+        {"copy cannot be moved into place", false, qs("Không lưu được file đính kèm: ")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::Doc doc = doc_with("doc_1", "Có file", "");
+        doc.hasFile = true;
+        doc.fileName = "old.txt";
+        EditApp t(store_with({doc}));
+        testing::write_bytes(t.files() / "doc_1.txt", "old attachment");
+        const fs::path picked = row.source_missing ? t.temp / "gone.pdf" : t.source("new.pdf", "new");
+        // A folder where the attachment must go makes the rename fail, even for root.
+        if (!row.source_missing) fs::create_directories(t.files() / "doc_1.pdf" / "inside");
+        t.w().on_edit_document(qs("doc_1"));
+        t.w().set_form_title(qs("Changed"));
+        t.desktop->open_answers.push_back(picked);
+        t.w().on_pick_attachment();
+        t.w().on_save_document();
+
+        EXPECT_TRUE(t.w().form_error_text().startsWith(row.prefix)) << t.w().form_error_text().toStdString();
+        EXPECT_GT(t.w().form_error_text().size(), row.prefix.size());
+        EXPECT_TRUE(t.w().document_form_visible());
+        EXPECT_EQ(t.st().data.docs[0].title, "Có file");
+        EXPECT_EQ(read_bytes(t.files() / "doc_1.txt"), "old attachment");
+        EXPECT_FALSE(fs::exists(t.files() / "doc_1.pdf.tmp"));
+        EXPECT_EQ(t.on_disk().docs[0].title, "Có file");
+    }
+}
+
+TEST(SaveDocument, UnwritableDataFileKeepsTheChangeUntilTheNextSave) {
+    EditApp t(store_with({}));
+    t.break_data_file();
+    t.w().on_new_document();
+    t.w().set_form_title(qs("Chưa ghi được"));
+    t.w().on_save_document();
+
+    EXPECT_TRUE(t.w().confirm_dialog_visible());
+    EXPECT_EQ(t.w().confirm_title(), qs("Không lưu được dữ liệu"));
+    EXPECT_TRUE(t.w().confirm_message().startsWith(qs("Không lưu được dữ liệu: ")));
+    EXPECT_GT(t.w().confirm_message().size(), qs("Không lưu được dữ liệu: ").size());
+    EXPECT_TRUE(t.w().document_form_visible());
+    EXPECT_NE(t.w().toast_text(), qs("Đã lưu văn bản."));
+    // In memory and shown, though not on disk.
+    ASSERT_EQ(t.st().data.docs.size(), 1u);
+    EXPECT_EQ(t.w().document_count(), 1);
+    EXPECT_TRUE(t.on_disk().docs.empty());
+    ASSERT_TRUE(t.st().form.has_value());
+    EXPECT_EQ(t.st().form->editing_id, std::optional<std::string>(t.st().data.docs[0].id));
+
+    t.accept();
+    t.mend_data_file();
+    t.w().set_form_title(qs("Đã ghi"));
+    t.w().on_save_document();
+    EXPECT_FALSE(t.w().document_form_visible());
+    const model::Data disk = t.on_disk();
+    ASSERT_EQ(disk.docs.size(), 1u);
+    EXPECT_EQ(disk.docs[0].title, "Đã ghi");
+}
+
+TEST(SaveDocument, OtherChangesAfterAFailedWriteAreStoredByTheNextWrite) {
+    EditApp t(store_with({doc_with("doc_a", "A", "")}));
+    t.break_data_file();
+    t.w().on_toggle_starred(qs("doc_a"));
+    EXPECT_EQ(t.w().confirm_title(), qs("Không lưu được dữ liệu"));
+    EXPECT_EQ(t.w().starred_count(), 1);
+    t.accept();
+    t.mend_data_file();
+    t.w().on_add_category(true, qs("Loại thêm"));
+    const model::Data disk = t.on_disk();
+    EXPECT_TRUE(disk.docs[0].starred);
+    EXPECT_EQ(disk.types.back(), "Loại thêm");
+}
+
+}  // namespace
+}  // namespace kavelo::app
