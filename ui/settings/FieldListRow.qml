@@ -1,0 +1,7 @@
+import QtQuick
+import Kavelo
+
+// A row of the fields list.
+CategoryListRow {
+    objectName: "FieldListRow"
+}

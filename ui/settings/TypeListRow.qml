@@ -1,0 +1,7 @@
+import QtQuick
+import Kavelo
+
+// A row of the document types list.
+CategoryListRow {
+    objectName: "TypeListRow"
+}
