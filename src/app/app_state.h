@@ -14,6 +14,7 @@
 
 #include "model/records.h"
 #include "updater/release.h"
+#include "updater/updater_config.h"
 
 namespace kavelo::app {
 
@@ -63,6 +64,9 @@ struct AppState {
     std::shared_ptr<updater::PendingUpdate> pending_update = std::make_shared<updater::PendingUpdate>();
     std::shared_ptr<std::atomic<std::uint64_t>> recognition_generation =
         std::make_shared<std::atomic<std::uint64_t>>(0);
+    // Where the update runs look for releases and which key they trust: the built-in values;
+    // tests point it at a loopback server.
+    updater::UpdaterConfig updater_config;
     std::size_t page = 0;
     bool auto_ocr = true;
     bool backup_busy = false;

@@ -1,11 +1,14 @@
 #include "app/handler_frame.h"
 
+#include "app/backup_runs.h"
 #include "app/document_action_handlers.h"
 #include "app/form_handlers.h"
+#include "app/recognition_runs.h"
 #include "app/relation_handlers.h"
 #include "app/save_handlers.h"
 #include "app/settings_handlers.h"
 #include "app/trash_handlers.h"
+#include "app/update_runs.h"
 
 namespace kavelo::app {
 
@@ -18,6 +21,9 @@ void install_handlers(const SharedState& state, MainWindow& window) {
     install_document_action_handlers(state, window);
     install_settings_handlers(state, window);
     install_relation_handlers(state, window);
+    install_recognition_handlers(state, window);
+    install_backup_handlers(state, window);
+    install_update_handlers(state, window);
     install_pending_handlers(state, window);
 }
 

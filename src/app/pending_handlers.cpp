@@ -8,18 +8,6 @@
 
 namespace kavelo::app {
 
-void run_import_replace(const SharedState&, MainWindow&, const std::string&) {}
-
-void install_pending_handlers(const SharedState&, MainWindow& window) {
-    const auto nothing = [](auto&&...) {};
-    window.install_on_check_update(nothing);
-    window.install_on_hide_update_banner(nothing);
-    window.install_on_export_backup_json(nothing);
-    window.install_on_export_backup_zip(nothing);
-    window.install_on_rerun_recognition(nothing);
-    window.install_on_import_backup(nothing);
-    window.install_on_install_update(nothing);
-    window.install_on_test_recognition(nothing);
-}
+void install_pending_handlers(const SharedState&, MainWindow&) {}
 
 }  // namespace kavelo::app

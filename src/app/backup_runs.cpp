@@ -1,0 +1,213 @@
+#include "app/backup_runs.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/action_runs.h"
+#include "app/data_saving.h"
+#include "app/desktop_services.h"
+#include "app/feedback.h"
+#include "app/handler_frame.h"
+#include "app/recognition_runs.h"
+#include "app/refresh.h"
+#include "app/ui_dispatch.h"
+#include "model/categories.h"
+#include "model/dates.h"
+#include "platform/paths.h"
+#include "platform/result.h"
+#include "store/backup_export.h"
+#include "store/backup_import.h"
+#include "store/backup_job.h"
+
+namespace kavelo::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+std::string guarded_error(const char* what) { return std::string(UNEXPECTED_ERROR_PREFIX) + what; }
+
+void show_backup_progress(MainWindow& w, std::size_t done, std::size_t total) {
+    if (total == 0) {
+        w.set_backup_status_text(u8(PROGRESS_NO_FILES_TEXT));
+        return;
+    }
+    w.set_backup_status_text(u8(PROGRESS_PREFIX) + QString::number(done) + QChar(u'/') + QString::number(total) +
+                             u8(PROGRESS_SUFFIX));
+}
+
+// Progress goes to the window as messages of its own, ahead of the outcome.
+store::BackupProgressFn progress_to(QPointer<MainWindow> weak) {
+    return [weak](std::size_t done, std::size_t total) {
+        post_to_ui(weak, [done, total](MainWindow& w) { show_backup_progress(w, done, total); });
+    };
+}
+
+void end_backup_busy(AppState& state, MainWindow& w) {
+    state.backup_busy = false;
+    w.set_backup_busy(false);
+    w.set_backup_status_text({});
+}
+
+void show_backup_export_result(MainWindow& w, const Status& outcome, bool zip) {
+    const SharedState cell = app_state();
+    if (!cell) return;
+    auto s = cell->borrow_mut();
+    end_backup_busy(*s, w);
+    if (outcome) {
+        show_toast(w, u8(zip ? EXPORTED_ZIP_TOAST : EXPORTED_JSON_TOAST));
+    } else {
+        show_message(*s, w, u8(zip ? EXPORT_ZIP_FAILED_TITLE : EXPORT_JSON_FAILED_TITLE), u8(outcome.error()));
+    }
+}
+
+// The restore's result: the store after the restore travels in its own shared block, so the
+// message never copies it.
+struct ImportDone {
+    Result<store::ImportSummary> outcome;
+    std::shared_ptr<model::Data> data;
+    bool data_file_ok = true;
+};
+
+QString imported_toast(const store::ImportSummary& summary) {
+    return u8(IMPORTED_TOAST_PREFIX) + QString::number(summary.imported) + u8(IMPORTED_TOAST_SKIPPED) +
+           QString::number(summary.skipped) + u8(IMPORTED_TOAST_TRASH) + QString::number(summary.trash_imported) +
+           u8(IMPORTED_TOAST_SUFFIX);
+}
+
+void apply_backup_import_result(MainWindow& w, const ImportDone& done) {
+    const SharedState cell = app_state();
+    if (!cell) return;
+    auto s = cell->borrow_mut();
+    end_backup_busy(*s, w);
+    if (!done.outcome) {
+        refresh_ui(*s, w);
+        show_message(*s, w, u8(IMPORT_FAILED_TITLE), u8(done.outcome.error()));
+        return;
+    }
+    s->data = std::move(*done.data);
+    s->data_file_ok = done.data_file_ok;
+    s->page = 0;
+    refresh_ui(*s, w);
+    show_toast(w, imported_toast(*done.outcome));
+}
+
+// Takes the busy flag and the job's copies in one borrow; none when a job already runs.
+std::optional<store::BackupJob> begin_job(const SharedState& cell, const fs::path& path, bool choice) {
+    auto s = cell->borrow_mut();
+    if (s->backup_busy) return std::nullopt;
+    s->backup_busy = true;
+    return store::BackupJob{s->data_dir, s->data_file_ok, model::clone_data(s->data), path, choice};
+}
+
+void backup_export_worker(const store::BackupJob& job, const QPointer<MainWindow>& weak) {
+    Status outcome;
+    try {
+        outcome = store::write_backup(job, progress_to(weak));
+    } catch (const std::exception& e) {
+        outcome = Status::failure(guarded_error(e.what()));
+    } catch (...) {
+        outcome = Status::failure(guarded_error("unknown error"));
+    }
+    post_to_ui(weak, [outcome, zip = job.choice](MainWindow& w) { show_backup_export_result(w, outcome, zip); });
+}
+
+void backup_import_worker(store::BackupJob& job, const QPointer<MainWindow>& weak) {
+    ImportDone done{Result<store::ImportSummary>::failure({}), nullptr, job.data_file_ok};
+    try {
+        done.outcome = store::run_backup_import(job, progress_to(weak));
+    } catch (const std::exception& e) {
+        done.outcome = Result<store::ImportSummary>::failure(guarded_error(e.what()));
+    } catch (...) {
+        done.outcome = Result<store::ImportSummary>::failure(guarded_error("unknown error"));
+    }
+    done.data_file_ok = job.data_file_ok;
+    if (done.outcome) done.data = std::make_shared<model::Data>(std::move(job.data));
+    post_to_ui(weak, [done = std::move(done)](MainWindow& w) { apply_backup_import_result(w, done); });
+}
+
+// The common end of both starts: the window shows the run, the worker gets the job.
+void run_job(const SharedState& cell, MainWindow& w, store::BackupJob job, bool is_export) {
+    w.set_backup_busy(true);
+    w.set_backup_status_text(u8(is_export ? EXPORT_RUNNING_TEXT : IMPORT_RUNNING_TEXT));
+    const bool zip = job.choice;
+    auto owned = std::make_shared<store::BackupJob>(std::move(job));
+    const bool started = start_worker([owned, is_export, weak = QPointer<MainWindow>(&w)] {
+        if (is_export) {
+            backup_export_worker(*owned, weak);
+        } else {
+            backup_import_worker(*owned, weak);
+        }
+    });
+    if (started) return;
+    auto s = cell->borrow_mut();
+    end_backup_busy(*s, w);
+    const char* title = !is_export ? IMPORT_FAILED_TITLE : zip ? EXPORT_ZIP_FAILED_TITLE : EXPORT_JSON_FAILED_TITLE;
+    show_message(*s, w, u8(title), u8(WORKER_START_FAILED));
+}
+
+void on_export(const SharedState& cell, MainWindow& w, bool zip) {
+    if (cell->borrow()->backup_busy) return;
+    const QString name = u8(BACKUP_NAME_PREFIX) + u8(model::today_iso_date()) +
+                         (zip ? QStringLiteral(".zip") : QStringLiteral(".json"));
+    // The dialog runs with no borrow of the state held.
+    const std::optional<fs::path> chosen =
+        desktop_services().save_file(name, u8(zip ? ZIP_FILTER_NAME : JSON_FILTER_NAME),
+                                     QStringList{zip ? QStringLiteral("zip") : QStringLiteral("json")});
+    if (!chosen) return;
+    start_backup_export(cell, w, *chosen, zip);
+}
+
+void on_import_backup(const SharedState& cell, MainWindow& w) {
+    {
+        auto s = cell->borrow_mut();
+        if (refuse_while_backup_runs(*s, w)) return;
+    }
+    const std::optional<fs::path> chosen = desktop_services().open_file(
+        u8(RESTORE_FILTER_NAME), QStringList{QStringLiteral("zip"), QStringLiteral("json")});
+    if (!chosen) return;
+    if (!w.import_replace()) {
+        start_backup_import(cell, w, *chosen, true);
+        return;
+    }
+    auto s = cell->borrow_mut();
+    ask_confirmation(*s, w, u8(REPLACE_CONFIRM_TITLE), u8(REPLACE_CONFIRM_MESSAGE), u8(REPLACE_CONFIRM_BUTTON), true,
+                     PendingAction{ActionKind::IMPORT_BACKUP, false, platform::path_to_utf8(*chosen)});
+}
+
+}  // namespace
+
+void start_backup_export(const SharedState& state, MainWindow& window, const fs::path& path, bool zip) {
+    std::optional<store::BackupJob> job = begin_job(state, path, zip);
+    if (job) run_job(state, window, std::move(*job), true);
+}
+
+void start_backup_import(const SharedState& state, MainWindow& window, const fs::path& path, bool merge) {
+    std::optional<store::BackupJob> job = begin_job(state, path, merge);
+    if (job) run_job(state, window, std::move(*job), false);
+}
+
+void run_import_replace(const SharedState& state, MainWindow& window, const std::string& backup_path) {
+    start_backup_import(state, window, platform::path_from_utf8(backup_path), false);
+}
+
+void install_backup_handlers(const SharedState& state, MainWindow& window) {
+    window.install_on_export_backup_zip(
+        handler_staged(state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, true); }));
+    window.install_on_export_backup_json(
+        handler_staged(state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, false); }));
+    window.install_on_import_backup(handler_staged(state, window, on_import_backup));
+}
+
+}  // namespace kavelo::app
