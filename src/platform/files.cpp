@@ -83,6 +83,27 @@ Status write_file_synced(const std::filesystem::path& path, std::string_view byt
 #endif
 }
 
+bool can_sync_file_system() {
+#ifdef __linux__
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool sync_file_system(const std::filesystem::path& path) {
+#ifdef __linux__
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 void sync_folder(const std::filesystem::path& folder) {
 #ifndef _WIN32
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

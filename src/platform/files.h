@@ -35,6 +35,14 @@ Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::pa
 // Writes `bytes` to `path` through `path` + ".tmp": write, sync, rename.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether sync_file_system can flush many new files at once, so that each need not be
+// synced on its own.
+bool can_sync_file_system();
+
+// Flushes everything written to the file system that holds `path` (Linux syncfs); false
+// where that is not available.
+bool sync_file_system(const std::filesystem::path& path);
+
 // Flushes a folder's entries to disk (no-op on Windows).
 void sync_folder(const std::filesystem::path& folder);
 

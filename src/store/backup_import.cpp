@@ -185,7 +185,9 @@ std::optional<StagedAttachment> stage_zip_attachment(const JsonList& files, cons
         sha.update(piece);
         return static_cast<bool>((*out)->write(piece));
     });
-    bool finished = static_cast<bool>((*out)->finish(true));
+    // Where the whole file system can be flushed in one call, that happens once before the
+    // staged files are swapped in (a sync per file costs more than the restore itself).
+    bool finished = static_cast<bool>((*out)->finish(!platform::can_sync_file_system()));
     bool digest_ok = true;
     if (auto sha_it = entry->find("sha256"); sha_it != entry->end() && sha_it->is_string())
         digest_ok = sha_it->get_ref<const std::string&>() == sha.hex_final();
@@ -519,6 +521,8 @@ Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const f
     try {
         auto imported = read_backup_file(backup, staging, progress);
         if (!imported) return Result<ImportSummary>::failure(imported.error());
+        if (platform::can_sync_file_system() && !platform::sync_file_system(staging))
+            return Result<ImportSummary>::failure("the restored attachments could not be flushed to disk");
         return combine_imported(location, data, std::move(*imported), mode, staging);
     } catch (const std::bad_alloc&) {
         return Result<ImportSummary>::failure("out of memory");

@@ -5,6 +5,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include "platform/files.h"
 #include "model/attachments.h"
 #include "model/dates.h"
 #include "model/ids.h"
@@ -232,7 +233,7 @@ std::optional<StagedAttachment> stage_json_attachment(const JsonValue& value, st
     auto out = OutputFile::create_new(staged.staged_path);
     if (!out) return std::nullopt;
     auto written = (*out)->write(*bytes);
-    auto finished = (*out)->finish(true);
+    auto finished = (*out)->finish(!platform::can_sync_file_system());
     if (!written || !finished) {
         std::error_code ec;
         std::filesystem::remove(staged.staged_path, ec);
