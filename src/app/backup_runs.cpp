@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -43,8 +42,8 @@ void show_backup_progress(MainWindow& w, std::size_t done, std::size_t total) {
         w.set_backup_status_text(u8(PROGRESS_NO_FILES_TEXT));
         return;
     }
-    w.set_backup_status_text(u8(PROGRESS_PREFIX) + QString::number(done) + QChar(u'/') + QString::number(total) +
-                             u8(PROGRESS_SUFFIX));
+    w.set_backup_status_text(u8(PROGRESS_PREFIX) + QString::number(done) + QChar(u'/') +
+                             QString::number(total) + u8(PROGRESS_SUFFIX));
 }
 
 // Progress goes to the window as messages of its own, ahead of the outcome.
@@ -68,7 +67,8 @@ void show_backup_export_result(MainWindow& w, const Status& outcome, bool zip) {
     if (outcome) {
         show_toast(w, u8(zip ? EXPORTED_ZIP_TOAST : EXPORTED_JSON_TOAST));
     } else {
-        show_message(*s, w, u8(zip ? EXPORT_ZIP_FAILED_TITLE : EXPORT_JSON_FAILED_TITLE), u8(outcome.error()));
+        show_message(*s, w, u8(zip ? EXPORT_ZIP_FAILED_TITLE : EXPORT_JSON_FAILED_TITLE),
+                     u8(outcome.error()));
     }
 }
 
@@ -82,8 +82,8 @@ struct ImportDone {
 
 QString imported_toast(const store::ImportSummary& summary) {
     return u8(IMPORTED_TOAST_PREFIX) + QString::number(summary.imported) + u8(IMPORTED_TOAST_SKIPPED) +
-           QString::number(summary.skipped) + u8(IMPORTED_TOAST_TRASH) + QString::number(summary.trash_imported) +
-           u8(IMPORTED_TOAST_SUFFIX);
+           QString::number(summary.skipped) + u8(IMPORTED_TOAST_TRASH) +
+           QString::number(summary.trash_imported) + u8(IMPORTED_TOAST_SUFFIX);
 }
 
 void apply_backup_import_result(MainWindow& w, const ImportDone& done) {
@@ -120,7 +120,8 @@ void backup_export_worker(const store::BackupJob& job, const QPointer<MainWindow
     } catch (...) {
         outcome = Status::failure(guarded_error("unknown error"));
     }
-    post_to_ui(weak, [outcome, zip = job.choice](MainWindow& w) { show_backup_export_result(w, outcome, zip); });
+    post_to_ui(weak,
+               [outcome, zip = job.choice](MainWindow& w) { show_backup_export_result(w, outcome, zip); });
 }
 
 void backup_import_worker(store::BackupJob& job, const QPointer<MainWindow>& weak) {
@@ -153,7 +154,9 @@ void run_job(const SharedState& cell, MainWindow& w, store::BackupJob job, bool 
     if (started) return;
     auto s = cell->borrow_mut();
     end_backup_busy(*s, w);
-    const char* title = !is_export ? IMPORT_FAILED_TITLE : zip ? EXPORT_ZIP_FAILED_TITLE : EXPORT_JSON_FAILED_TITLE;
+    const char* title = !is_export ? IMPORT_FAILED_TITLE
+                        : zip      ? EXPORT_ZIP_FAILED_TITLE
+                                   : EXPORT_JSON_FAILED_TITLE;
     show_message(*s, w, u8(title), u8(WORKER_START_FAILED));
 }
 
@@ -182,7 +185,8 @@ void on_import_backup(const SharedState& cell, MainWindow& w) {
         return;
     }
     auto s = cell->borrow_mut();
-    ask_confirmation(*s, w, u8(REPLACE_CONFIRM_TITLE), u8(REPLACE_CONFIRM_MESSAGE), u8(REPLACE_CONFIRM_BUTTON), true,
+    ask_confirmation(*s, w, u8(REPLACE_CONFIRM_TITLE), u8(REPLACE_CONFIRM_MESSAGE),
+                     u8(REPLACE_CONFIRM_BUTTON), true,
                      PendingAction{ActionKind::IMPORT_BACKUP, false, platform::path_to_utf8(*chosen)});
 }
 
@@ -203,10 +207,10 @@ void run_import_replace(const SharedState& state, MainWindow& window, const std:
 }
 
 void install_backup_handlers(const SharedState& state, MainWindow& window) {
-    window.install_on_export_backup_zip(
-        handler_staged(state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, true); }));
-    window.install_on_export_backup_json(
-        handler_staged(state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, false); }));
+    window.install_on_export_backup_zip(handler_staged(
+        state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, true); }));
+    window.install_on_export_backup_json(handler_staged(
+        state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, false); }));
     window.install_on_import_backup(handler_staged(state, window, on_import_backup));
 }
 

@@ -44,8 +44,10 @@ inline constexpr const char* IMPORTED_TOAST_SUFFIX = " trong thùng rác).";
 // Start an export (zip true: ZIP, false: JSON) or a restore (merge true: MERGE, false:
 // REPLACE) of `path` on a worker. Silently do nothing while a job runs. UI thread, with no
 // borrow of the state held.
-void start_backup_export(const SharedState& state, MainWindow& window, const std::filesystem::path& path, bool zip);
-void start_backup_import(const SharedState& state, MainWindow& window, const std::filesystem::path& path, bool merge);
+void start_backup_export(const SharedState& state, MainWindow& window, const std::filesystem::path& path,
+                         bool zip);
+void start_backup_import(const SharedState& state, MainWindow& window, const std::filesystem::path& path,
+                         bool merge);
 
 // on_export_backup_zip, on_export_backup_json, on_import_backup.
 void install_backup_handlers(const SharedState& state, MainWindow& window);

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -47,22 +46,22 @@ struct FieldSlot {
 };
 
 const FieldSlot FIELD_SLOTS[] = {
-    {&parse::RecognitionResult::code, &MainWindow::form_code, &MainWindow::set_form_code, "Số/KH", "Số / Ký hiệu",
-     false},
+    {&parse::RecognitionResult::code, &MainWindow::form_code, &MainWindow::set_form_code, "Số/KH",
+     "Số / Ký hiệu", false},
     {&parse::RecognitionResult::title, &MainWindow::form_title, &MainWindow::set_form_title, "Trích yếu",
      "Tên văn bản / Trích yếu", false},
-    {&parse::RecognitionResult::type, &MainWindow::form_type, &MainWindow::set_form_type, "Loại", "Loại văn bản",
-     false},
-    {&parse::RecognitionResult::field, &MainWindow::form_field, &MainWindow::set_form_field, "Lĩnh vực", "Lĩnh vực",
-     false},
+    {&parse::RecognitionResult::type, &MainWindow::form_type, &MainWindow::set_form_type, "Loại",
+     "Loại văn bản", false},
+    {&parse::RecognitionResult::field, &MainWindow::form_field, &MainWindow::set_form_field, "Lĩnh vực",
+     "Lĩnh vực", false},
     {&parse::RecognitionResult::issuer, &MainWindow::form_issuer, &MainWindow::set_form_issuer, "Cơ quan",
      "Cơ quan ban hành", false},
-    {&parse::RecognitionResult::date, &MainWindow::form_date, &MainWindow::set_form_date, "Ngày BH", "Ngày ban hành",
-     true},
-    {&parse::RecognitionResult::signer, &MainWindow::form_signer, &MainWindow::set_form_signer, "Người ký", "Người ký",
-     false},
-    {&parse::RecognitionResult::position, &MainWindow::form_position, &MainWindow::set_form_position, "Chức vụ",
-     "Chức vụ", false},
+    {&parse::RecognitionResult::date, &MainWindow::form_date, &MainWindow::set_form_date, "Ngày BH",
+     "Ngày ban hành", true},
+    {&parse::RecognitionResult::signer, &MainWindow::form_signer, &MainWindow::set_form_signer, "Người ký",
+     "Người ký", false},
+    {&parse::RecognitionResult::position, &MainWindow::form_position, &MainWindow::set_form_position,
+     "Chức vụ", "Chức vụ", false},
 };
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
@@ -82,7 +81,9 @@ struct KnownLists {
     std::vector<std::string> issuers;
 };
 
-KnownLists known_lists(const AppState& state) { return {state.data.types, model::distinct_issuers(state.data.docs)}; }
+KnownLists known_lists(const AppState& state) {
+    return {state.data.types, model::distinct_issuers(state.data.docs)};
+}
 
 // The worker's call; nothing a reader throws may leave the thread, it becomes the outcome.
 Outcome recognize_guarded(const fs::path& path, const KnownLists& lists) {
@@ -161,9 +162,9 @@ void on_test_recognition(const SharedState& cell, MainWindow& w) {
     if (cell->borrow()->test_recognition_busy) return;
     // The dialog runs with no borrow of the state held.
     const std::optional<fs::path> chosen = desktop_services().open_file(
-        u8(TEST_FILTER_NAME), QStringList{QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("doc"),
-                                          QStringLiteral("txt"), QStringLiteral("png"), QStringLiteral("jpg"),
-                                          QStringLiteral("jpeg")});
+        u8(TEST_FILTER_NAME), QStringList{QStringLiteral("pdf"), QStringLiteral("docx"),
+                                          QStringLiteral("doc"), QStringLiteral("txt"), QStringLiteral("png"),
+                                          QStringLiteral("jpg"), QStringLiteral("jpeg")});
     if (!chosen) return;
     KnownLists lists;
     {
@@ -176,10 +177,13 @@ void on_test_recognition(const SharedState& cell, MainWindow& w) {
     w.set_test_recognition_busy(true);
     w.set_test_recognition_text(u8(TEST_RUNNING_TEXT));
 
-    const bool started = start_worker([path = *chosen, lists = std::move(lists), weak = QPointer<MainWindow>(&w)] {
-        Outcome outcome = recognize_guarded(path, lists);
-        post_to_ui(weak, [outcome = std::move(outcome)](MainWindow& win) { show_test_recognition_result(outcome, win); });
-    });
+    const bool started =
+        start_worker([path = *chosen, lists = std::move(lists), weak = QPointer<MainWindow>(&w)] {
+            Outcome outcome = recognize_guarded(path, lists);
+            post_to_ui(weak, [outcome = std::move(outcome)](MainWindow& win) {
+                show_test_recognition_result(outcome, win);
+            });
+        });
     if (!started) show_test_recognition_result(Outcome::failure(WORKER_START_FAILED), w);
 }
 
@@ -187,18 +191,20 @@ void on_test_recognition(const SharedState& cell, MainWindow& w) {
 
 void start_recognition(AppState& state, MainWindow& window, bool overwrite) {
     if (!state.form) return;
-    const std::optional<fs::path>& file = state.form->picked_file ? state.form->picked_file : state.form->existing_file;
+    const std::optional<fs::path>& file =
+        state.form->picked_file ? state.form->picked_file : state.form->existing_file;
     if (!file) return;
     const std::uint64_t generation = state.recognition_generation->fetch_add(1) + 1;
     window.set_form_recognizing(true);
     window.set_form_status_is_error(false);
     window.set_form_status_text(u8(RECOGNIZING_TEXT));
 
-    const bool started = start_worker([path = *file, lists = known_lists(state), weak = QPointer<MainWindow>(&window),
-                                       generation, overwrite, date_is_default = state.form->date_is_default] {
-        RecognitionDone done{recognize_guarded(path, lists), generation, overwrite, date_is_default};
-        post_to_ui(weak, [done = std::move(done)](MainWindow& w) { apply_recognition_result(done, w); });
-    });
+    const bool started =
+        start_worker([path = *file, lists = known_lists(state), weak = QPointer<MainWindow>(&window),
+                      generation, overwrite, date_is_default = state.form->date_is_default] {
+            RecognitionDone done{recognize_guarded(path, lists), generation, overwrite, date_is_default};
+            post_to_ui(weak, [done = std::move(done)](MainWindow& w) { apply_recognition_result(done, w); });
+        });
     if (!started) {
         window.set_form_recognizing(false);
         window.set_form_status_is_error(true);

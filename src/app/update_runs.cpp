@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -70,18 +69,18 @@ void apply_update_check_result(MainWindow& w, const CheckOutcome& outcome,
 void on_check_update(const AppState& s, MainWindow& w) {
     w.set_update_busy(true);
     w.set_update_status_text(u8(CHECKING_TEXT));
-    const bool started = start_worker([pending = s.pending_update, config = s.updater_config,
-                                       weak = QPointer<MainWindow>(&w)] {
-        CheckOutcome outcome = CheckOutcome::failure({});
-        try {
-            outcome = updater::check_for_update(config);
-        } catch (const std::exception& e) {
-            outcome = CheckOutcome::failure(guarded_error(e.what()));
-        }
-        post_to_ui(weak, [outcome = std::move(outcome), pending](MainWindow& win) {
-            apply_update_check_result(win, outcome, pending);
+    const bool started = start_worker(
+        [pending = s.pending_update, config = s.updater_config, weak = QPointer<MainWindow>(&w)] {
+            CheckOutcome outcome = CheckOutcome::failure({});
+            try {
+                outcome = updater::check_for_update(config);
+            } catch (const std::exception& e) {
+                outcome = CheckOutcome::failure(guarded_error(e.what()));
+            }
+            post_to_ui(weak, [outcome = std::move(outcome), pending](MainWindow& win) {
+                apply_update_check_result(win, outcome, pending);
+            });
         });
-    });
     if (!started) {
         w.set_update_busy(false);
         w.set_update_status_text(u8(WORKER_START_FAILED));
@@ -116,7 +115,8 @@ void apply_installer_result(MainWindow& w, const InstallerDone& done) {
     if (refuse_while_backup_job(w, done.version)) return;
     const updater::InstallerReady& ready = *done.outcome;
     // Checked again right before the start: the file may have changed since the download.
-    const Status verified = updater::verify_installer_signature(ready.installer_path, ready.signature, done.config);
+    const Status verified =
+        updater::verify_installer_signature(ready.installer_path, ready.signature, done.config);
     if (!verified) {
         w.set_update_banner_text(u8(verified.error()));
         return;

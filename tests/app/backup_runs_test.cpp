@@ -3,11 +3,10 @@
 
 #include "app/backup_runs.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -107,8 +106,8 @@ TEST_F(BackupRuns, ExportsZipAndJsonBackupsWithTheAttachments) {
         desktop->save_answers.push_back(target);
         (w.*row.press)();
         ASSERT_EQ(desktop->save_suggestions.size(), 1u);
-        EXPECT_EQ(desktop->save_suggestions[0], qs(BACKUP_NAME_PREFIX) + qs(model::today_iso_date().c_str()) +
-                                                    qs(row.suffix));
+        EXPECT_EQ(desktop->save_suggestions[0],
+                  qs(BACKUP_NAME_PREFIX) + qs(model::today_iso_date().c_str()) + qs(row.suffix));
         EXPECT_TRUE(w.backup_busy());
         EXPECT_TRUE(started.state->borrow()->backup_busy);
         EXPECT_EQ(w.backup_status_text(), qs(EXPORT_RUNNING_TEXT));
@@ -174,11 +173,13 @@ TEST_F(BackupRuns, AStoreWithoutAttachmentsShowsTheBareProgressLine) {
     model::Data stored;
     stored.docs.push_back(numbered_doc(1, "A"));
     EditApp app(stored);
-    testing::TextTrail trail(app.w(), &MainWindow::backup_status_textChanged, &MainWindow::backup_status_text);
+    testing::TextTrail trail(app.w(), &MainWindow::backup_status_textChanged,
+                             &MainWindow::backup_status_text);
     app.desktop->save_answers.push_back(elsewhere / "plain.json");
     app.w().on_export_backup_json();
     ASSERT_TRUE(wait_for_job(app));
-    EXPECT_NE(std::find(trail.values.begin(), trail.values.end(), qs(PROGRESS_NO_FILES_TEXT)), trail.values.end());
+    EXPECT_NE(std::find(trail.values.begin(), trail.values.end(), qs(PROGRESS_NO_FILES_TEXT)),
+              trail.values.end());
     EXPECT_EQ(app.w().toast_text(), qs(EXPORTED_JSON_TOAST));
 }
 
@@ -199,7 +200,8 @@ TEST_F(BackupRuns, ExportFailuresShowTheirFormatsMessage) {
         stored.docs.push_back(numbered_doc(1, "A"));
         EditApp app(stored);
         const std::string before = testing::read_bytes(app.data_file());
-        app.desktop->save_answers.push_back(row.into_store ? app.data_file() : elsewhere / "missing" / "out.zip");
+        app.desktop->save_answers.push_back(row.into_store ? app.data_file()
+                                                           : elsewhere / "missing" / "out.zip");
         (app.w().*row.press)();
         ASSERT_TRUE(wait_for_job(app));
         EXPECT_TRUE(app.w().confirm_dialog_visible());

@@ -3,10 +3,9 @@
 
 #include "app/recognition_runs.h"
 
-#include <QStringList>
-
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -67,14 +66,18 @@ struct Input {
     void (MainWindow::*set)(const QString&);
 };
 const Input INPUTS[] = {
-    {"Số/KH", "Số / Ký hiệu", &parse::RecognitionResult::code, &MainWindow::form_code, &MainWindow::set_form_code},
+    {"Số/KH", "Số / Ký hiệu", &parse::RecognitionResult::code, &MainWindow::form_code,
+     &MainWindow::set_form_code},
     {"Trích yếu", "Tên văn bản / Trích yếu", &parse::RecognitionResult::title, &MainWindow::form_title,
      &MainWindow::set_form_title},
-    {"Loại", "Loại văn bản", &parse::RecognitionResult::type, &MainWindow::form_type, &MainWindow::set_form_type},
-    {"Lĩnh vực", "Lĩnh vực", &parse::RecognitionResult::field, &MainWindow::form_field, &MainWindow::set_form_field},
+    {"Loại", "Loại văn bản", &parse::RecognitionResult::type, &MainWindow::form_type,
+     &MainWindow::set_form_type},
+    {"Lĩnh vực", "Lĩnh vực", &parse::RecognitionResult::field, &MainWindow::form_field,
+     &MainWindow::set_form_field},
     {"Cơ quan", "Cơ quan ban hành", &parse::RecognitionResult::issuer, &MainWindow::form_issuer,
      &MainWindow::set_form_issuer},
-    {"Ngày BH", "Ngày ban hành", &parse::RecognitionResult::date, &MainWindow::form_date, &MainWindow::set_form_date},
+    {"Ngày BH", "Ngày ban hành", &parse::RecognitionResult::date, &MainWindow::form_date,
+     &MainWindow::set_form_date},
     {"Người ký", "Người ký", &parse::RecognitionResult::signer, &MainWindow::form_signer,
      &MainWindow::set_form_signer},
     {"Chức vụ", "Chức vụ", &parse::RecognitionResult::position, &MainWindow::form_position,
@@ -217,7 +220,8 @@ TEST_F(RecognitionRuns, ExtractionErrorsShowAsTheRedStatusLine) {
         pick(app.source(row.file, row.content));
         ASSERT_TRUE(wait_for_run());
         EXPECT_TRUE(app.w().form_status_is_error());
-        EXPECT_EQ(app.w().form_status_text(), QString::fromUtf8(row.error.data(), qsizetype(row.error.size())));
+        EXPECT_EQ(app.w().form_status_text(),
+                  QString::fromUtf8(row.error.data(), qsizetype(row.error.size())));
         EXPECT_EQ(app.w().form_title(), qs("giữ nguyên"));
         EXPECT_EQ(app.w().form_code(), QString());
         app.w().on_close_document_form();
@@ -298,8 +302,8 @@ TEST_F(RecognitionRuns, TheSettingsTestReportsFailuresAndEmptyResults) {
     const Row rows[] = {
         {"word_97_document", "cong_van.doc", "anything",
          qs(TEST_FAILED_PREFIX) + QString::fromUtf8(extract::UNSUPPORTED_FORMAT.data())},
-        {"nothing_recognisable", "ghi_chu.txt", "1234567890 1234567890 1234567890 1234567890 1234567890 12345\n",
-         qs(TEST_NOTHING_TEXT)},
+        {"nothing_recognisable", "ghi_chu.txt",
+         "1234567890 1234567890 1234567890 1234567890 1234567890 12345\n", qs(TEST_NOTHING_TEXT)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
-
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -45,8 +44,10 @@ inline bool settle() {
 // Records every value a text property of the window takes, in order.
 class TextTrail {
 public:
-    TextTrail(app::MainWindow& window, void (app::MainWindow::*signal)(), QString (app::MainWindow::*getter)() const) {
-        QObject::connect(&window, signal, &context_, [this, &window, getter] { values.push_back((window.*getter)()); });
+    TextTrail(app::MainWindow& window, void (app::MainWindow::*signal)(),
+              QString (app::MainWindow::*getter)() const) {
+        QObject::connect(&window, signal, &context_,
+                         [this, &window, getter] { values.push_back((window.*getter)()); });
     }
     std::vector<QString> values;
 

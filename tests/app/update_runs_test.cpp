@@ -3,10 +3,9 @@
 
 #include "app/update_runs.h"
 
-#include <QString>
-
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,7 +40,6 @@ std::string manifest(const std::string& version, const std::string& url, const s
            R"(","signature":")" + signature + R"("}}})";
 }
 
-
 struct Launch {
     fs::path installer;
     std::string signature;
@@ -75,7 +73,8 @@ protected:
         const std::string exe = name_ + "_" + version + ".exe";
         if (installer_present) TestServer::get().put(exe, FAKE_INSTALLER);
         const std::string signature = testing::sign_file(key_, FAKE_INSTALLER).join();
-        TestServer::get().put(name_ + ".json", manifest(version, TestServer::get().url(exe), testing::base64(signature)));
+        TestServer::get().put(name_ + ".json",
+                              manifest(version, TestServer::get().url(exe), testing::base64(signature)));
     }
 
     bool check() {
@@ -213,7 +212,8 @@ TEST_F(UpdateRuns, DownloadFailuresShowInTheBannerAndNothingStarts) {
         ASSERT_TRUE(check());
         ASSERT_TRUE(app.w().update_available());
         ASSERT_TRUE(install());
-        EXPECT_TRUE(app.w().update_banner_text().startsWith(row.prefix)) << app.w().update_banner_text().toStdString();
+        EXPECT_TRUE(app.w().update_banner_text().startsWith(row.prefix))
+            << app.w().update_banner_text().toStdString();
         EXPECT_FALSE(app.w().update_available());
         EXPECT_TRUE(launches.empty());
         EXPECT_TRUE(exits.empty());
