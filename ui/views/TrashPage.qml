@@ -1,10 +1,69 @@
 import QtQuick
 import Kavelo
 
-// Page of the main window's page area; fills the area its host gives it.
+// The trash: its count in the title, the documents in it with restore and purge, and the
+// button that empties it.
 Item {
     id: root
     objectName: "TrashPage"
 
     required property QtObject win
+
+    RowCounter {
+        id: trashRows
+        model: root.win.trash_rows
+    }
+
+    Item {
+        id: header
+        objectName: "trashHeader"
+        x: 14
+        y: 14
+        width: root.width - 28
+        height: emptyButton.active ? 32 : titleText.implicitHeight
+
+        Text {
+            id: titleText
+            objectName: "trashTitle"
+            width: parent.width - (emptyButton.active ? emptyButton.width : 0)
+            height: parent.height
+            text: "Thùng rác (" + root.win.trash_count + ")"
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            color: "#111827"
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Loader {
+            id: emptyButton
+            x: parent.width - width
+            active: root.win.trash_count > 0
+            sourceComponent: EmptyTrashButton {
+                onClicked: root.win.on_empty_trash()
+            }
+        }
+    }
+
+    Loader {
+        x: 14
+        y: header.y + header.height + 10
+        width: root.width - 28
+        height: Math.max(0, root.height - y - 14)
+        active: trashRows.count === 0
+        sourceComponent: TrashEmptyState {}
+    }
+
+    Loader {
+        x: 14
+        y: header.y + header.height + 10
+        width: Math.max(root.width - 28, 50)
+        height: Math.max(root.height - y - 14, 50)
+        active: trashRows.count > 0
+        sourceComponent: TrashList {
+            rows: root.win.trash_rows
+            onRestore: id => root.win.on_restore_document(id)
+            onPurge: id => root.win.on_purge_document(id)
+        }
+    }
 }

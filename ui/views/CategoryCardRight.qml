@@ -1,0 +1,7 @@
+import QtQuick
+import Kavelo
+
+// The right-hand entry of a classification row in two-column mode.
+CategoryEntry {
+    objectName: "CategoryCardRight"
+}
