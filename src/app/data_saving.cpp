@@ -1,7 +1,6 @@
 #include "app/data_saving.h"
 
 #include <QString>
-
 #include <vector>
 
 #include "app/feedback.h"

@@ -16,7 +16,8 @@ inline constexpr const char* SAVE_FAILED_TITLE = "Không lưu được dữ li�
 inline constexpr const char* SAVE_FAILED_PREFIX = "Không lưu được dữ liệu: ";
 
 inline constexpr const char* BACKUP_BUSY_TITLE = "Đang sao lưu / khôi phục";
-inline constexpr const char* BACKUP_BUSY_MESSAGE = "Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu.";
+inline constexpr const char* BACKUP_BUSY_MESSAGE =
+    "Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu.";
 
 // Rebuilds the search text of the first document with `touched_id` (active list first, then
 // the trash), writes the whole store and, on failure, shows the message dialog. True when the

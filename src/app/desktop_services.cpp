@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QUrl>
-
 #include <string>
 #include <utility>
 
@@ -24,8 +23,8 @@ QString filter_text(const QString& name, const QStringList& extensions) {
 class QtDesktopServices final : public DesktopServices {
 public:
     std::optional<fs::path> open_file(const QString& filter_name, const QStringList& extensions) override {
-        const QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                            filter_text(filter_name, extensions));
+        const QString chosen =
+            QFileDialog::getOpenFileName(nullptr, QString(), QString(), filter_text(filter_name, extensions));
         if (chosen.isEmpty()) return std::nullopt;
         return path_from_qstring(chosen);
     }

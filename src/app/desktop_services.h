@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,7 +24,8 @@ public:
 
     // The native save-file dialog suggesting `suggested_name`; with an empty `filter_name`
     // no filter is set. None when cancelled.
-    virtual std::optional<std::filesystem::path> save_file(const QString& suggested_name, const QString& filter_name,
+    virtual std::optional<std::filesystem::path> save_file(const QString& suggested_name,
+                                                           const QString& filter_name,
                                                            const QStringList& extensions) = 0;
 
     // Asks the system to open a file or folder with its associated program; never through a

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -33,8 +32,8 @@ constexpr std::string_view NO_NUMBER = "khong-so";
 constexpr std::string_view DEFAULT_COPY_TYPE = "Văn bản";
 
 // The document kinds the program reads itself; nothing else is handed to the system.
-constexpr std::array<std::string_view, 12> OPENABLE_EXTENSIONS{"pdf", "docx", "doc", "txt",  "png",  "jpg",
-                                                              "jpeg", "bmp", "tif", "tiff", "gif", "webp"};
+constexpr std::array<std::string_view, 12> OPENABLE_EXTENSIONS{"pdf",  "docx", "doc", "txt",  "png", "jpg",
+                                                               "jpeg", "bmp",  "tif", "tiff", "gif", "webp"};
 
 bool reserved(char32_t cp) { return RESERVED_FILE_NAME_CHARS.find(cp) != std::u32string_view::npos; }
 
@@ -60,7 +59,8 @@ std::string copy_extension(const model::Doc& doc) {
         const std::string& name = *doc.fileName;
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos) {
-            const std::u32string ext = text::to_code_points(text::to_lower(std::string_view(name).substr(dot + 1)));
+            const std::u32string ext =
+                text::to_code_points(text::to_lower(std::string_view(name).substr(dot + 1)));
             bool usable = !ext.empty() && ext.size() <= 10;
             for (char32_t cp : ext) usable = usable && is_ascii_alnum(cp);
             if (usable) return text::from_code_points(ext);
@@ -124,7 +124,8 @@ void on_save_attachment_copy(const SharedState& cell, MainWindow& w, const QStri
     const std::optional<fs::path> target = desktop_services().save_file(suggested, QString(), QStringList());
     if (!target) return;
     if (same_file(source, *target)) return;  // a failed copy is silent
-    if (platform::copy_file_replace(source, *target)) show_toast(w, QString::fromUtf8(ATTACHMENT_COPIED_TOAST));
+    if (platform::copy_file_replace(source, *target))
+        show_toast(w, QString::fromUtf8(ATTACHMENT_COPIED_TOAST));
 }
 
 void on_toggle_starred(AppState& s, MainWindow& w, const QString& qid) {
@@ -151,7 +152,8 @@ std::string suggested_copy_name(const model::Doc& doc) {
     for (char& c : date)
         if (c == '/') c = '.';
 
-    std::string joined = text::trim(first + " " + text::from_code_points(number_part(text::to_code_points(number))));
+    std::string joined =
+        text::trim(first + " " + text::from_code_points(number_part(text::to_code_points(number))));
     if (!date.empty()) joined += "_" + date;
 
     // Reserved characters go; "/" and the other control characters, which cannot stand in a

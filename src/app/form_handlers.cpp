@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <filesystem>
 #include <utility>
 
@@ -76,8 +75,8 @@ void fill_edit(MainWindow& w, const model::Doc& doc) {
 void on_pick_attachment(const SharedState& cell, MainWindow& w) {
     // The dialog runs with no borrow of the state held.
     const std::optional<fs::path> chosen = desktop_services().open_file(
-        QString::fromUtf8(ATTACHMENT_FILTER_NAME),
-        QStringList{QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("txt")});
+        QString::fromUtf8(ATTACHMENT_FILTER_NAME), QStringList{QStringLiteral("pdf"), QStringLiteral("docx"),
+                                                               QStringLiteral("doc"), QStringLiteral("txt")});
     if (!chosen) return;
     auto s = cell->borrow_mut();
     bump_generation(*s);
@@ -144,12 +143,11 @@ void open_document_form(AppState& state, MainWindow& window, const std::optional
 }
 
 void install_form_handlers(const SharedState& state, MainWindow& window) {
-    window.install_on_new_document(handler_mut(state, window, [](AppState& s, MainWindow& w) {
-        open_document_form(s, w, std::nullopt);
-    }));
-    window.install_on_edit_document(handler_mut(state, window, [](AppState& s, MainWindow& w, const QString& id) {
-        open_document_form(s, w, id.toStdString());
-    }));
+    window.install_on_new_document(handler_mut(
+        state, window, [](AppState& s, MainWindow& w) { open_document_form(s, w, std::nullopt); }));
+    window.install_on_edit_document(handler_mut(
+        state, window,
+        [](AppState& s, MainWindow& w, const QString& id) { open_document_form(s, w, id.toStdString()); }));
     window.install_on_pick_attachment(handler_staged(state, window, on_pick_attachment));
     window.install_on_remove_attachment(handler_mut(state, window, on_remove_attachment));
     window.install_on_close_document_form(handler_mut(state, window, on_close_document_form));

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 #include <optional>
 
@@ -36,7 +35,9 @@ std::string target_label(const model::Doc& doc) {
     return doc.code.empty() ? doc.title : doc.code + LABEL_SEPARATOR + doc.title;
 }
 
-void on_show_detail(AppState& s, MainWindow& w, const QString& id) { show_document_detail(s, w, id.toStdString()); }
+void on_show_detail(AppState& s, MainWindow& w, const QString& id) {
+    show_document_detail(s, w, id.toStdString());
+}
 
 void on_close_detail(AppState& s, MainWindow& w) {
     s.detail_doc_id.reset();
@@ -63,7 +64,9 @@ void on_close_relations_dialog(AppState& s, MainWindow& w) {
     w.set_relations_dialog_visible(false);
 }
 
-void on_link_filter_changed(AppState& s, MainWindow& w, const QString& text) { refresh_links_dialog(s, w, text); }
+void on_link_filter_changed(AppState& s, MainWindow& w, const QString& text) {
+    refresh_links_dialog(s, w, text);
+}
 
 // After a change, written or not: the dialogs show what memory holds.
 void refresh_after_change(AppState& s, MainWindow& w, bool detail_of_any) {
@@ -84,17 +87,19 @@ void on_add_relation(AppState& s, MainWindow& w) {
     const std::string target = s.link_target_ids[static_cast<std::size_t>(index)];
     if (target.empty() || target == self) return;
     const int kind_index = w.link_kind_index();
-    const std::string kind = kind_index >= 0 && kind_index < static_cast<int>(model::RELATION_KINDS.size())
-                                 ? std::string(model::RELATION_KINDS[static_cast<std::size_t>(kind_index)].key)
-                                 : std::string("related");
+    const std::string kind =
+        kind_index >= 0 && kind_index < static_cast<int>(model::RELATION_KINDS.size())
+            ? std::string(model::RELATION_KINDS[static_cast<std::size_t>(kind_index)].key)
+            : std::string("related");
     const bool outgoing = w.link_direction_index() == 0;
     const std::string& from = outgoing ? self : target;
     const std::string& to = outgoing ? target : self;
-    const bool exists = std::any_of(s.data.relations.begin(), s.data.relations.end(), [&](const model::Relation& r) {
-        return r.from == from && r.to == to && r.type == kind;
-    });
+    const bool exists =
+        std::any_of(s.data.relations.begin(), s.data.relations.end(),
+                    [&](const model::Relation& r) { return r.from == from && r.to == to && r.type == kind; });
     if (exists) return;
-    s.data.relations.push_back(model::Relation{model::new_record_id("rel"), from, to, kind, model::now_rfc3339()});
+    s.data.relations.push_back(
+        model::Relation{model::new_record_id("rel"), from, to, kind, model::now_rfc3339()});
     static_cast<void>(save_data_and_report(s, w, std::nullopt));
     refresh_after_change(s, w, false);
 }
@@ -109,7 +114,8 @@ void on_remove_relation(AppState& s, MainWindow& w, const QString& relation_id) 
 
 }  // namespace
 
-std::vector<RelationItem> relation_rows(const AppState& state, const std::string& doc_id, RelationRowForm form) {
+std::vector<RelationItem> relation_rows(const AppState& state, const std::string& doc_id,
+                                        RelationRowForm form) {
     std::vector<RelationItem> rows;
     if (state.data.docs.empty()) return rows;
     for (const model::Relation& rel : state.data.relations) {

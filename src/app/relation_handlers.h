@@ -25,7 +25,8 @@ enum class RelationRowForm { DETAIL, LINKS };
 
 // The rows of the relations of the document with `doc_id` whose other end is active, in
 // stored order.
-std::vector<RelationItem> relation_rows(const AppState& state, const std::string& doc_id, RelationRowForm form);
+std::vector<RelationItem> relation_rows(const AppState& state, const std::string& doc_id,
+                                        RelationRowForm form);
 
 // Fills and shows the detail dialog for the active document with `id`; nothing for any other id.
 void show_document_detail(AppState& state, MainWindow& window, const std::string& id);

@@ -1,7 +1,6 @@
 #include "app/save_handlers.h"
 
 #include <QString>
-
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -57,7 +56,8 @@ void remove_other_attachment_files(const fs::path& data_dir, const std::string& 
 // Puts a copy of `picked` in place as the document's attachment. The copy goes to a temporary
 // file first and replaces the destination by a rename; only then are the document's earlier
 // files removed, so a failure at any step keeps the earlier attachment.
-Result<StoredAttachment> store_picked_file(const AppState& state, const std::string& id, const fs::path& picked) {
+Result<StoredAttachment> store_picked_file(const AppState& state, const std::string& id,
+                                           const fs::path& picked) {
     std::string name = text::make_valid_utf8(platform::path_to_utf8(picked.filename()));
     if (name.empty()) name = std::string(model::DEFAULT_ATTACHMENT_NAME);
     const fs::path dest = model::attachment_path(state.data_dir, id, name);
@@ -95,8 +95,8 @@ model::Doc* find_active(AppState& state, const std::string& id) {
 
 }  // namespace
 
-void apply_form_to_doc(const FormValues& values, model::Doc& doc, const std::optional<StoredAttachment>& attachment,
-                       bool attachment_removed) {
+void apply_form_to_doc(const FormValues& values, model::Doc& doc,
+                       const std::optional<StoredAttachment>& attachment, bool attachment_removed) {
     doc.code = values.code;
     doc.title = values.title;
     doc.type = values.type;
@@ -141,8 +141,8 @@ void save_document(AppState& state, MainWindow& w, bool force) {
     if (!force && !values.code.empty()) {
         if (const model::Doc* other = duplicate_of(state, values.code, form.editing_id)) {
             const QString message = QStringLiteral("Số \"") + QString::fromStdString(values.code) +
-                                    QString::fromUtf8("\" đã có ở văn bản \"") + QString::fromStdString(other->title) +
-                                    QString::fromUtf8("\". Vẫn lưu?");
+                                    QString::fromUtf8("\" đã có ở văn bản \"") +
+                                    QString::fromStdString(other->title) + QString::fromUtf8("\". Vẫn lưu?");
             ask_confirmation(state, w, QString::fromUtf8(DUPLICATE_CODE_TITLE), message,
                              QString::fromUtf8(SAVE_ANYWAY_BUTTON), false,
                              PendingAction{ActionKind::SAVE_ANYWAY, false, {}});
@@ -206,9 +206,8 @@ void save_document(AppState& state, MainWindow& w, bool force) {
 void run_save_anyway(AppState& state, MainWindow& window) { save_document(state, window, true); }
 
 void install_save_handlers(const SharedState& state, MainWindow& window) {
-    window.install_on_save_document(handler_mut(state, window, [](AppState& s, MainWindow& w) {
-        save_document(s, w, false);
-    }));
+    window.install_on_save_document(
+        handler_mut(state, window, [](AppState& s, MainWindow& w) { save_document(s, w, false); }));
 }
 
 }  // namespace kavelo::app

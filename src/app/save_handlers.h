@@ -41,8 +41,8 @@ struct StoredAttachment {
 
 // Copies the values into `doc` and stamps updatedAt. With `attachment` the document gets that
 // file; otherwise `attachment_removed` clears its attachment; id, stars and deletedAt stay.
-void apply_form_to_doc(const FormValues& values, model::Doc& doc, const std::optional<StoredAttachment>& attachment,
-                       bool attachment_removed);
+void apply_form_to_doc(const FormValues& values, model::Doc& doc,
+                       const std::optional<StoredAttachment>& attachment, bool attachment_removed);
 
 // Saves the open form; `force` skips the duplicate warning (the accepted SAVE_ANYWAY). A stop
 // on validation, a duplicate or a file error keeps the form open with its input.

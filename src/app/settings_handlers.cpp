@@ -1,7 +1,6 @@
 #include "app/settings_handlers.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cstddef>
 
@@ -27,7 +26,9 @@ bool equal_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<std::string>& category_list(AppState& s, bool is_type) { return is_type ? s.data.types : s.data.fields; }
+std::vector<std::string>& category_list(AppState& s, bool is_type) {
+    return is_type ? s.data.types : s.data.fields;
+}
 
 void on_add_category(AppState& s, MainWindow& w, bool is_type, const QString& typed) {
     if (refuse_while_backup_runs(s, w)) return;
@@ -61,7 +62,8 @@ void on_open_data_folder(const AppState& s) {
 }  // namespace
 
 bool has_category(const std::vector<std::string>& list, std::string_view name) {
-    return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return equal_ascii_case(entry, name); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& entry) { return equal_ascii_case(entry, name); });
 }
 
 void run_delete_category(AppState& state, MainWindow& window, bool is_type, const std::string& name) {

@@ -1,7 +1,6 @@
 #include "app/trash_handlers.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -31,9 +30,10 @@ void save_and_refresh(AppState& state, MainWindow& w, const char* toast) {
     if (saved) show_toast(w, u8(toast));
 }
 
-void ask(AppState& s, MainWindow& w, const char* title, const char* message, const char* button, ActionKind kind,
-         std::string payload) {
-    ask_confirmation(s, w, u8(title), u8(message), u8(button), true, PendingAction{kind, false, std::move(payload)});
+void ask(AppState& s, MainWindow& w, const char* title, const char* message, const char* button,
+         ActionKind kind, std::string payload) {
+    ask_confirmation(s, w, u8(title), u8(message), u8(button), true,
+                     PendingAction{kind, false, std::move(payload)});
 }
 
 void on_delete_document(AppState& s, MainWindow& w, const QString& id) {
@@ -99,7 +99,8 @@ void restore_from_trash(AppState& state, MainWindow& window, const std::string& 
             if (code_key(active.code) != key) continue;
             const QString message = QStringLiteral("Số \"") + QString::fromStdString(key) +
                                     QString::fromUtf8("\" đã có ở văn bản \"") +
-                                    QString::fromStdString(active.title) + QString::fromUtf8("\". Vẫn khôi phục?");
+                                    QString::fromStdString(active.title) +
+                                    QString::fromUtf8("\". Vẫn khôi phục?");
             ask_confirmation(state, window, u8("Trùng số / ký hiệu"), message, u8("Vẫn khôi phục"), false,
                              PendingAction{ActionKind::RESTORE_ANYWAY, false, id});
             return;

@@ -169,12 +169,27 @@ TEST(DocumentForm, RecognitionGenerationGrowsAtEveryFormStep) {
     const std::vector<Step> steps = {
         {"open new", [&] { t.w().on_new_document(); }, 1},
         {"cancelled pick", [&] { t.w().on_pick_attachment(); }, 0},
-        {"pick", [&] { t.desktop->open_answers.push_back(picked); t.w().on_pick_attachment(); }, 1},
+        {"pick",
+         [&] {
+             t.desktop->open_answers.push_back(picked);
+             t.w().on_pick_attachment();
+         },
+         1},
         {"remove", [&] { t.w().on_remove_attachment(); }, 1},
         {"close", [&] { t.w().on_close_document_form(); }, 1},
         {"open for edit", [&] { t.w().on_edit_document(qs("doc_a")); }, 1},
-        {"invalid save", [&] { t.w().set_form_title(QString()); t.w().on_save_document(); }, 0},
-        {"save", [&] { t.w().set_form_title(qs("B")); t.w().on_save_document(); }, 1},
+        {"invalid save",
+         [&] {
+             t.w().set_form_title(QString());
+             t.w().on_save_document();
+         },
+         0},
+        {"save",
+         [&] {
+             t.w().set_form_title(qs("B"));
+             t.w().on_save_document();
+         },
+         1},
         {"edit of a missing id", [&] { t.w().on_edit_document(qs("nope")); }, 1},
     };
     for (const Step& step : steps) {
@@ -270,8 +285,10 @@ TEST(SaveDocument, InvalidInputKeepsTheFormAndWritesNothing) {
     const std::vector<Row> rows = {
         {"empty title", QString(), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
         {"blank title", qs(" \t "), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
-        {"impossible date", qs("A"), qs("31/02/2024"), qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
-        {"stored form of date", qs("A"), qs("2024-01-01"), qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
+        {"impossible date", qs("A"), qs("31/02/2024"),
+         qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
+        {"stored form of date", qs("A"), qs("2024-01-01"),
+         qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -310,8 +327,8 @@ TEST(SaveDocument, DuplicateNumberWarnsAboutTheFirstOtherDocument) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // doc_1 and doc_2 share a code: editing doc_1 still warns about doc_2.
-        EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ-UBND"), doc_with("doc_2", "Thứ hai", "15/qđ-ubnd "),
-                              doc_with("doc_3", "Thứ ba", "77")},
+        EditApp t(store_with({doc_with("doc_1", "Thứ nhất", "15/QĐ-UBND"),
+                              doc_with("doc_2", "Thứ hai", "15/qđ-ubnd "), doc_with("doc_3", "Thứ ba", "77")},
                              {doc_with("doc_t", "Rác", "99/trash")}));
         const std::string written = read_bytes(t.data_file());
         if (row.edit) {

@@ -1,11 +1,12 @@
 // The detail dialog and the relations dialog through the real handlers.
 
+#include "app/relation_handlers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/relation_handlers.h"
 #include "edit_test_support.h"
 
 namespace kavelo::app {
@@ -20,7 +21,8 @@ model::Doc doc_with(const std::string& id, const std::string& code, const std::s
     return doc;
 }
 
-model::Relation rel(const std::string& id, const std::string& from, const std::string& to, const std::string& type) {
+model::Relation rel(const std::string& id, const std::string& from, const std::string& to,
+                    const std::string& type) {
     return model::Relation{id, from, to, type, "2024-01-01T00:00:00.000Z"};
 }
 
@@ -67,10 +69,10 @@ TEST(DocumentDetail, ShowsTheFieldsAndRelationsOfBothDirections) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].id, qs("rel_1"));
     EXPECT_EQ(rows[0].other_id, qs("doc_b"));
-    EXPECT_EQ(labels_and_texts(rows), (std::vector<std::pair<QString, QString>>{
-                                          {qs("Thay thế"), qs("2/TT")},
-                                          {qs("Được căn cứ"), qs("Công văn C")},
-                                          {qs("Liên quan"), qs("Công văn C")}}));
+    EXPECT_EQ(labels_and_texts(rows),
+              (std::vector<std::pair<QString, QString>>{{qs("Thay thế"), qs("2/TT")},
+                                                        {qs("Được căn cứ"), qs("Công văn C")},
+                                                        {qs("Liên quan"), qs("Công văn C")}}));
 
     // Seen from B, the same relation arrives.
     t.w().on_show_detail(qs("doc_b"));
@@ -100,18 +102,19 @@ TEST(RelationsDialog, OpensWithDefaultsAndTheTargets) {
     t.w().on_open_relations_dialog(qs("doc_a"));
     EXPECT_TRUE(t.w().relations_dialog_visible());
     EXPECT_EQ(t.w().links_subtitle(), qs("Quyết định 1/QĐ — Quyết định A"));
-    EXPECT_EQ(t.w().link_kind_choices(),
-              (QStringList{qs("Sửa đổi / bổ sung"), qs("Thay thế"), qs("Hướng dẫn"), qs("Căn cứ"), qs("Liên quan")}));
+    EXPECT_EQ(t.w().link_kind_choices(), (QStringList{qs("Sửa đổi / bổ sung"), qs("Thay thế"),
+                                                      qs("Hướng dẫn"), qs("Căn cứ"), qs("Liên quan")}));
     EXPECT_EQ(t.w().link_kind_index(), 4);
     EXPECT_EQ(t.w().link_direction_index(), 0);
     EXPECT_EQ(t.w().link_filter_text(), QString());
     EXPECT_EQ(t.w().link_target_index(), 0);
-    EXPECT_EQ(t.w().link_target_choices(), (QStringList{qs("(chọn văn bản)"), qs("2/TT — Thông tư B"), qs("Công văn C")}));
+    EXPECT_EQ(t.w().link_target_choices(),
+              (QStringList{qs("(chọn văn bản)"), qs("2/TT — Thông tư B"), qs("Công văn C")}));
     EXPECT_EQ(t.st().link_target_ids, (std::vector<std::string>{"", "doc_b", "doc_c"}));
     EXPECT_EQ(labels_and_texts(t.w().link_rows_model().rows()),
-              (std::vector<std::pair<QString, QString>>{{qs("Thay thế"), qs("Thay thế: 2/TT Thông tư B")},
-                                                        {qs("Được sửa đổi / bổ sung"),
-                                                         qs("Được sửa đổi / bổ sung:  Công văn C")}}));
+              (std::vector<std::pair<QString, QString>>{
+                  {qs("Thay thế"), qs("Thay thế: 2/TT Thông tư B")},
+                  {qs("Được sửa đổi / bổ sung"), qs("Được sửa đổi / bổ sung:  Công văn C")}}));
     // A trashed document cannot have its relations edited.
     t.w().on_close_relations_dialog();
     EXPECT_FALSE(t.w().relations_dialog_visible());
@@ -125,7 +128,8 @@ TEST(RelationsDialog, PickerIsLimitedCutAndFilteredWithoutAccents) {
     data.docs.push_back(doc_with("doc_self", "", "Self"));
     const std::string long_title = std::string(120, 'x') + " Nghị định đặc biệt";
     data.docs.push_back(doc_with("doc_long", "", long_title));
-    for (int i = 0; i < 250; ++i) data.docs.push_back(doc_with("doc_" + std::to_string(i), "", "Tài liệu " + std::to_string(i)));
+    for (int i = 0; i < 250; ++i)
+        data.docs.push_back(doc_with("doc_" + std::to_string(i), "", "Tài liệu " + std::to_string(i)));
     EditApp t(data);
     t.w().on_open_relations_dialog(qs("doc_self"));
 
@@ -144,8 +148,10 @@ TEST(RelationsDialog, PickerIsLimitedCutAndFilteredWithoutAccents) {
     };
     const std::vector<Row> rows = {
         {"beyond the cut, without accents", qs("  nghi dinh DAC "), {"", "doc_long"}},
-        {"with accents", qs("Tài liệu 24"), {"", "doc_24", "doc_240", "doc_241", "doc_242", "doc_243", "doc_244",
-                                             "doc_245", "doc_246", "doc_247", "doc_248", "doc_249"}},
+        {"with accents",
+         qs("Tài liệu 24"),
+         {"", "doc_24", "doc_240", "doc_241", "doc_242", "doc_243", "doc_244", "doc_245", "doc_246",
+          "doc_247", "doc_248", "doc_249"}},
         {"nothing matches", qs("zzz"), {""}},
     };
     for (const Row& row : rows) {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -34,7 +33,8 @@ public:
     // Runs while a dialog is "open", to look at the program's state at that moment.
     std::function<void()> during_dialog;
 
-    std::optional<std::filesystem::path> open_file(const QString& filter_name, const QStringList& extensions) override {
+    std::optional<std::filesystem::path> open_file(const QString& filter_name,
+                                                   const QStringList& extensions) override {
         open_asks.push_back({filter_name, extensions});
         if (during_dialog) during_dialog();
         return next(open_answers);
@@ -53,7 +53,8 @@ public:
     }
 
 private:
-    static std::optional<std::filesystem::path> next(std::deque<std::optional<std::filesystem::path>>& answers) {
+    static std::optional<std::filesystem::path> next(
+        std::deque<std::optional<std::filesystem::path>>& answers) {
         if (answers.empty()) return std::nullopt;
         auto answer = std::move(answers.front());
         answers.pop_front();

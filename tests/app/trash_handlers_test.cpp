@@ -96,7 +96,8 @@ TEST(Trash, EditingCallbacksAreRefusedWhileABackupRuns) {
         t.set_backup_busy(true);
         raise(t.w());
         EXPECT_EQ(t.w().confirm_title(), qs("Đang sao lưu / khôi phục"));
-        EXPECT_EQ(t.w().confirm_message(), qs("Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu."));
+        EXPECT_EQ(t.w().confirm_message(),
+                  qs("Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu."));
         EXPECT_FALSE(t.w().confirm_show_cancel());
         t.accept();  // the message runs nothing
         EXPECT_EQ(read_bytes(t.data_file()), written);
@@ -156,7 +157,8 @@ TEST(Trash, RestoreOfADuplicateNumberAsksFirst) {
     t.w().on_restore_document(qs("doc_t"));
     ASSERT_TRUE(t.w().confirm_dialog_visible());
     EXPECT_EQ(t.w().confirm_title(), qs("Trùng số / ký hiệu"));
-    EXPECT_EQ(t.w().confirm_message(), qs("Số \"15/qđ-ubnd\" đã có ở văn bản \"Tiêu đề doc_a\". Vẫn khôi phục?"));
+    EXPECT_EQ(t.w().confirm_message(),
+              qs("Số \"15/qđ-ubnd\" đã có ở văn bản \"Tiêu đề doc_a\". Vẫn khôi phục?"));
     EXPECT_EQ(t.w().confirm_button_text(), qs("Vẫn khôi phục"));
     EXPECT_FALSE(t.w().confirm_danger());
     EXPECT_EQ(t.st().data.trash.size(), 1u);
@@ -174,9 +176,11 @@ TEST(Trash, RestoreOfAnEmptyNumberNeverAsks) {
 
 TEST(Trash, PurgeRemovesTheRecordAndItsFilesButNotOthersOrRelations) {
     // "doc:t" and the trashed "doc_t" share the stem doc_t.
-    model::Data data = store_with({with_file(doc_with("doc_a", ""), "a.pdf")},
-                                  {with_file(doc_with("doc:t", ""), "x.pdf"), with_file(doc_with("doc_t", ""), "y.docx")});
-    data.relations.push_back(model::Relation{"rel_1", "doc_a", "doc:t", "related", "2024-01-01T00:00:00.000Z"});
+    model::Data data =
+        store_with({with_file(doc_with("doc_a", ""), "a.pdf")},
+                   {with_file(doc_with("doc:t", ""), "x.pdf"), with_file(doc_with("doc_t", ""), "y.docx")});
+    data.relations.push_back(
+        model::Relation{"rel_1", "doc_a", "doc:t", "related", "2024-01-01T00:00:00.000Z"});
     EditApp t(data);
     write_bytes(t.files() / "doc_t.pdf", "purged");
     write_bytes(t.files() / "doc_t.txt", "purged too");
@@ -205,8 +209,9 @@ TEST(Trash, PurgeOfAnIdNoLongerTrashedStillClearsItsFilesAndWrites) {
 
 TEST(Trash, EmptyTrashRemovesEveryTrashedFileAndKeepsActiveOnes) {
     // The active "doc:a" shares its stem with the trashed "doc_a".
-    EditApp t(store_with({with_file(doc_with("doc:a", ""), "keep.pdf")},
-                         {with_file(doc_with("doc_a", ""), "x.txt"), with_file(doc_with("doc_b", ""), "y.docx")}));
+    EditApp t(
+        store_with({with_file(doc_with("doc:a", ""), "keep.pdf")},
+                   {with_file(doc_with("doc_a", ""), "x.txt"), with_file(doc_with("doc_b", ""), "y.docx")}));
     write_bytes(t.files() / "doc_a.pdf", "active document's");
     write_bytes(t.files() / "doc_a.txt", "trashed");
     write_bytes(t.files() / "doc_b.docx", "trashed");
