@@ -67,7 +67,10 @@ SettingsCard {
         boundsBehavior: Flickable.StopAtBounds
         model: root.model
         delegate: root.row
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            objectName: "entryListBar"
+            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
         Accessible.role: Accessible.List
         Accessible.name: root.title
     }

@@ -45,13 +45,25 @@ Item {
     readonly property real types_width: Math.min(Math.max(typesCard.preferred_width + block_spare * 3 / 5, typesCard.minimum_width),
                                                  block_available - fieldsCard.minimum_width)
 
-    ScrollView {
+    // A Flickable with its two scroll bars rather than a ScrollView: the ScrollView of 6.4
+    // sizes its content from the content's own implicit size, which here depends on the view.
+    Flickable {
         id: view
         objectName: "settingsScroll"
         anchors.fill: parent
         contentWidth: column.width
         contentHeight: column.height
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Each bar is shown exactly while the column overflows that way.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "settingsVerticalBar"
+            policy: view.contentHeight > view.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        ScrollBar.horizontal: ScrollBar {
+            objectName: "settingsHorizontalBar"
+            policy: view.contentWidth > view.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Item {
             id: column
