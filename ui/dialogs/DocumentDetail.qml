@@ -91,7 +91,7 @@ DialogShell {
             }
             // Children: title, number line, divider, six field rows, "Ghi chú", note, divider,
             // relations header, then the notice or one row per relation.
-            readonly property int child_count: 12 + (no_relations ? 1 : relation_rows.count)
+            readonly property int child_count: 13 + (no_relations ? 1 : relation_rows.count)
             readonly property real natural_height: title_text.implicitHeight + code_text.implicitHeight + 1
                                                    + field_rows_height + note_label.implicitHeight
                                                    + note_text.implicitHeight + 1 + 26
