@@ -543,7 +543,8 @@ class SettingsPageStartedTest : public ::testing::Test {
 protected:
     SettingsPageStartedTest() : ui_(Mode::started) {}
     void SetUp() override {
-        ui_.win().set_current_section(3);
+        // Through the controller, so that its refreshes keep the section.
+        ui_.win().on_select_section(3);
         ui_.settle();
         page_ = ui_.get(QStringLiteral("SettingsPage"));
     }
