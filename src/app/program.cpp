@@ -50,6 +50,9 @@ Result<QQuickWindow*> create_root_window(QQmlApplicationEngine& engine, MainWind
     const auto connection = QObject::connect(&engine, &QQmlEngine::warnings, [&errors](const QList<QQmlError>& list) {
         for (const QQmlError& e : list) errors.append(e.toString());
     });
+    // The module's own files import it by name; Qt 6.4 does not search the resource root for
+    // modules by itself.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(&window))}});
     engine.load(QUrl(QString::fromUtf8(ROOT_QML_URL)));
     QObject::disconnect(connection);
