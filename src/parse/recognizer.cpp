@@ -1,9 +1,53 @@
 #include "parse/recognizer.h"
 
-namespace kavelo::parse {
+#include "parse/field.h"
+#include "parse/issuer.h"
+#include "parse/lines.h"
+#include "parse/number_date.h"
+#include "parse/signer.h"
+#include "parse/type_title.h"
 
-RecognitionResult recognize_fields(std::string_view, const std::vector<std::string>&, const std::vector<std::string>&) {
-    return {};
+namespace kavelo::parse {
+namespace {
+
+RecognitionResult recognize(std::string_view text, const std::vector<std::string>& known_types,
+                            const std::vector<std::string>& known_issuers) {
+    RecognitionResult result;
+    const PreparedText prepared = split_clean_lines(text);
+    const std::vector<std::string>& lines = prepared.lines;
+
+    std::optional<std::size_t> code_line;
+    if (auto code = find_code(lines)) {
+        result.code = std::move(code->code);
+        code_line = code->line;
+    }
+    result.date = find_date(lines, code_line);
+
+    const TypeFinding type = find_type(lines, result.code, known_types);
+    result.type = type.type;
+    result.title = find_title(lines, prepared.normalized, type, known_issuers, result.type);
+
+    result.issuer = find_issuer(lines, code_line, known_issuers);
+
+    SignerFinding signer = find_signer(lines);
+    result.position = std::move(signer.position);
+    result.signer = std::move(signer.signer);
+
+    result.field = find_field(prepared.normalized, result.code, result.title);
+    return result;
+}
+
+}  // namespace
+
+RecognitionResult recognize_fields(std::string_view text, const std::vector<std::string>& known_types,
+                                   const std::vector<std::string>& known_issuers) {
+    // Only running out of memory can throw here; the contract is that recognition never
+    // fails, so that case gives the empty record.
+    try {
+        return recognize(text, known_types, known_issuers);
+    } catch (...) {
+        return RecognitionResult{};
+    }
 }
 
 }  // namespace kavelo::parse

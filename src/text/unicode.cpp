@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <optional>
+
 namespace kavelo::text {
 namespace {
 
@@ -25,6 +27,44 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
+// Code points whose full case mappings in the root locale are their simple (one-to-one)
+// mappings and do not depend on context: the Latin blocks, the combining diacritics and
+// Latin Extended Additional, less the few entries of SpecialCasing.txt among them.
+// Vietnamese text lies wholly inside; a text with any other code point takes ICU's path.
+bool has_simple_case_mapping(UChar32 c) {
+    if (c < 0x250) return c != 0xDF && c != 0x130 && c != 0x149 && c != 0x1F0;
+    if (c >= 0x300 && c < 0x370) return true;
+    if (c >= 0x1E00 && c < 0x1F00) return c < 0x1E96 || c > 0x1E9A;
+    return false;
+}
+
+// The text case-mapped code point by code point, or nothing when it holds a code point
+// outside has_simple_case_mapping or an ill-formed sequence.
+std::optional<std::string> map_case_simply(std::string_view s, bool upper) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (p[i] < 0x80) {
+            char ch = static_cast<char>(p[i++]);
+            if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+            if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+            out.push_back(ch);
+            continue;
+        }
+        const std::size_t rest = s.size() - i;
+        const auto n = static_cast<int32_t>(rest < 8 ? rest : 8);
+        int32_t k = 0;
+        UChar32 c;
+        U8_NEXT(p + i, k, n, c);
+        if (c < 0 || !has_simple_case_mapping(c)) return std::nullopt;
+        i += static_cast<std::size_t>(k);
+        append_utf8(out, static_cast<char32_t>(upper ? u_toupper(c) : u_tolower(c)));
+    }
+    return out;
+}
+
 std::string normalize(std::string_view s, bool composed) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* n =
@@ -39,6 +79,16 @@ std::string normalize(std::string_view s, bool composed) {
 
 std::string to_nfc(std::string_view s) {
     if (is_ascii(s)) return std::string(s);
+    // Most texts arrive composed already: a quick check on the UTF-8 saves the round trip
+    // through UTF-16. Ill-formed input keeps the path that repairs it.
+    if (is_valid_utf8(s)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+        if (U_SUCCESS(status) &&
+            n->isNormalizedUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), status) &&
+            U_SUCCESS(status))
+            return std::string(s);
+    }
     return normalize(s, true);
 }
 
@@ -54,6 +104,7 @@ std::string to_lower(std::string_view s) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
         return out;
     }
+    if (auto simple = map_case_simply(s, false)) return std::move(*simple);
     icu::UnicodeString u = to_icu(s);
     u.toLower(icu::Locale::getRoot());
     return from_icu(u);
@@ -66,6 +117,7 @@ std::string to_upper(std::string_view s) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         return out;
     }
+    if (auto simple = map_case_simply(s, true)) return std::move(*simple);
     icu::UnicodeString u = to_icu(s);
     u.toUpper(icu::Locale::getRoot());
     return from_icu(u);
@@ -79,6 +131,7 @@ bool is_numeric(char32_t cp) {
 }
 bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeric(cp); }
 bool is_uppercase(char32_t cp) { return u_isUUppercase(static_cast<UChar32>(cp)); }
+bool is_mark(char32_t cp) { return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & U_GC_M_MASK) != 0; }
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
@@ -92,6 +145,27 @@ char32_t next_code_point(std::string_view s, std::size_t& pos) {
     pos += static_cast<std::size_t>(i);
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
+
+bool is_valid_utf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t rest = s.size() - i;
+        const auto n = static_cast<int32_t>(rest < 8 ? rest : 8);
+        int32_t k = 0;
+        UChar32 c;
+        U8_NEXT(p + i, k, n, c);
+        if (c < 0) return false;
+        i += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+int canonical_combining_class(char32_t cp) { return u_getCombiningClass(static_cast<UChar32>(cp)); }
 
 std::size_t code_point_count(std::string_view s) {
     std::size_t count = 0;

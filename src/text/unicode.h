@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,22 @@ std::string to_upper(std::string_view s);  // full upper-case mapping
 bool is_white_space(char32_t cp);  // the Unicode White_Space property
 bool is_alphabetic(char32_t cp);   // the Alphabetic property
 bool is_numeric(char32_t cp);      // general category N*
+bool is_uppercase(char32_t cp);    // the Uppercase property
+bool is_mark(char32_t cp);         // general category M* (combining marks)
 bool is_alphanumeric(char32_t cp);
+
+// The code point that starts at byte `pos` of `s`, moving `pos` past it; a bad sequence
+// gives U+FFFD and moves past its maximal ill-formed part. `pos` must be below s.size().
+char32_t next_code_point(std::string_view s, std::size_t& pos);
+
+// The number of code points of `s` (each bad sequence counts as one).
+std::size_t code_point_count(std::string_view s);
+
+// Whether `s` is well-formed UTF-8 (no surrogates, no overlong forms).
+bool is_valid_utf8(std::string_view s);
+
+// The Canonical_Combining_Class of the code point (0 for starters).
+int canonical_combining_class(char32_t cp);
 
 // Removes Unicode white space from both ends.
 std::string trim(std::string_view s);

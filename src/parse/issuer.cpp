@@ -1,0 +1,317 @@
+#include "parse/issuer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "parse/patterns.h"
+#include "parse/text_ops.h"
+#include "text/unicode.h"
+
+namespace kavelo::parse {
+namespace {
+
+constexpr std::size_t HEADER_LINES_WITHOUT_CODE = 8;
+constexpr std::size_t PROBE_MIN_CHARS = 5;  // "more than 4 characters"
+constexpr std::size_t PROBE_MIN_LETTERS = 4;
+// Letters must be at least 0.65 of the non-whitespace characters: 20 × letters ≥ 13 × others.
+constexpr std::size_t LETTER_SHARE_NUM = 13;
+constexpr std::size_t LETTER_SHARE_DEN = 20;
+
+constexpr float CONTAINMENT_WEIGHT = 0.95f;
+constexpr float EDIT_WEIGHT = 0.35f;
+constexpr float WORD_WEIGHT = 0.65f;
+// The largest score below the threshold: a bound at or under it cannot reach the threshold.
+const float BELOW_THRESHOLD = std::nextafter(KNOWN_ISSUER_THRESHOLD, 0.0f);
+
+const std::vector<text::Pattern>& issuer_patterns() {
+    static const std::vector<text::Pattern> patterns = [] {
+        std::vector<text::Pattern> out;
+        for (std::string_view source : ISSUER_PATTERNS) out.emplace_back(source);
+        return out;
+    }();
+    return patterns;
+}
+
+const std::vector<text::Pattern>& spelling_fixes() {
+    static const std::vector<text::Pattern> patterns = [] {
+        std::vector<text::Pattern> out;
+        for (const PatternRepair& fix : ISSUER_SPELLING_FIXES) out.emplace_back(fix.pattern);
+        return out;
+    }();
+    return patterns;
+}
+
+bool is_retained(std::string_view text) {
+    const std::string stripped = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
+    const std::string_view probe = trim_view(stripped);
+    std::size_t chars = 0, letters = 0, non_space = 0;
+    for (std::size_t i = 0; i < probe.size(); ++chars) {
+        char32_t cp = text::next_code_point(probe, i);
+        if (is_letter(cp)) ++letters;
+        if (!is_space(cp)) ++non_space;
+    }
+    if (chars < PROBE_MIN_CHARS) return false;
+    if (compiled<RE_HEADER_START>().matches(probe)) return false;
+    if (letters < PROBE_MIN_LETTERS) return false;
+    if (letters * LETTER_SHARE_DEN < non_space * LETTER_SHARE_NUM) return false;
+    const std::string upper = text::to_upper(text);
+    return std::none_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
+                        [&](std::string_view word) { return upper.find(word) != std::string::npos; });
+}
+
+bool names_authority(std::string_view line) {
+    const auto& patterns = issuer_patterns();
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const text::Pattern& p) { return p.matches(line); });
+}
+
+// Whether two words (as code points) are at most one edit apart.
+bool within_one_edit(std::u32string_view x, std::u32string_view y) {
+    if (x.size() > y.size()) std::swap(x, y);
+    if (y.size() - x.size() > 1) return false;
+    std::size_t i = 0;
+    while (i < x.size() && x[i] == y[i]) ++i;
+    if (i == x.size()) return true;  // equal, or y has one more character at the end
+    if (x.size() == y.size()) return x.substr(i + 1) == y.substr(i + 1);
+    return x.substr(i) == y.substr(i + 1);
+}
+
+std::size_t edit_distance_cps(std::u32string_view a, std::u32string_view b) {
+    if (a.size() < b.size()) std::swap(a, b);  // the row runs over the shorter text
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The candidate's side of the scoring, computed once for every known body.
+struct CandidateKey {
+    std::u32string key;                                         // search_key as code points
+    std::string key_bytes;                                      // search_key as UTF-8
+    std::vector<std::string> digits;                            // digit_runs of the candidate
+    std::size_t word_count = 0;                                 // |A|
+    std::vector<std::pair<std::u32string, std::size_t>> words;  // distinct words of A, with their counts
+};
+
+std::vector<std::u32string_view> blank_words(std::u32string_view key) {
+    std::vector<std::u32string_view> words;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t blank = key.find(U' ', start);
+        words.push_back(key.substr(start, blank == std::u32string_view::npos ? blank : blank - start));
+        if (blank == std::u32string_view::npos) return words;
+        start = blank + 1;
+    }
+}
+
+CandidateKey make_candidate_key(std::string_view candidate) {
+    CandidateKey c;
+    c.key_bytes = search_key(candidate);
+    c.key = text::to_code_points(c.key_bytes);
+    c.digits = digit_runs(candidate);
+    if (c.key.empty()) return c;
+    // Words repeat a lot in a long candidate; each distinct word is compared once.
+    std::unordered_map<std::u32string_view, std::size_t> slot;
+    for (std::u32string_view word : blank_words(c.key)) {
+        ++c.word_count;
+        auto [it, added] = slot.try_emplace(word, c.words.size());
+        if (added) c.words.emplace_back(std::u32string(word), 0);
+        ++c.words[it->second].second;
+    }
+    return c;
+}
+
+// Scores one known body; `floor` is a score the body must beat strictly to matter (or
+// nothing). When an upper bound of the score cannot beat it, nothing is returned.
+std::optional<float> score_known(const CandidateKey& c, std::string_view known, std::optional<float> floor) {
+    const std::vector<std::string> known_digits = digit_runs(known);
+    if (!c.digits.empty() && !known_digits.empty() && c.digits != known_digits) return std::nullopt;
+    const std::string b_bytes = search_key(known);
+    if (c.key.empty() || b_bytes.empty()) return 0.0f;
+    if (c.key_bytes == b_bytes) return 1.0f;
+    const std::u32string b = text::to_code_points(b_bytes);
+    const std::size_t la = c.key.size(), lb = b.size();
+    const std::size_t m = std::max(la, lb), shorter = std::min(la, lb);
+    const bool contains =
+        c.key_bytes.find(b_bytes) != std::string::npos || b_bytes.find(c.key_bytes) != std::string::npos;
+    const float containment =
+        contains ? static_cast<float>(shorter) / static_cast<float>(m) * CONTAINMENT_WEIGHT : 0.0f;
+
+    const std::vector<std::u32string_view> words_b = blank_words(b);
+    std::size_t matched = 0;
+    for (const auto& [word, count] : c.words) {
+        const bool hit = std::any_of(words_b.begin(), words_b.end(), [&](std::u32string_view wb) {
+            return wb == word || (word.size() > 3 && wb.size() > 3 && within_one_edit(word, wb));
+        });
+        if (hit) matched += count;
+    }
+    const float word_share =
+        static_cast<float>(2 * matched) / static_cast<float>(c.word_count + words_b.size()) * WORD_WEIGHT;
+
+    // The edit distance is at least the difference of the lengths, so this bounds the score.
+    const float bound_edit = (1.0f - static_cast<float>(m - shorter) / static_cast<float>(m)) * EDIT_WEIGHT;
+    const float bound = std::max(containment, bound_edit + word_share);
+    if (floor && bound <= *floor) return std::nullopt;
+
+    const std::size_t distance = edit_distance_cps(c.key, b);
+    const float word_score =
+        (1.0f - static_cast<float>(distance) / static_cast<float>(m)) * EDIT_WEIGHT + word_share;
+    return std::max(containment, word_score);
+}
+
+}  // namespace
+
+std::string search_key(std::string_view text) {
+    const std::string folded = fold_text(text);
+    // One pass: characters that are neither alphanumeric nor whitespace become blanks, and
+    // every run of blanks and whitespace between words becomes one blank.
+    std::string key;
+    key.reserve(folded.size());
+    bool pending_blank = false;
+    for (std::size_t i = 0; i < folded.size();) {
+        const std::size_t at = i;
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        char32_t cp;
+        if (byte < 0x80) {
+            cp = byte;
+            ++i;
+        } else {
+            cp = text::next_code_point(folded, i);
+        }
+        if (!is_alnum(cp)) {
+            pending_blank = true;  // whitespace, or a character that becomes a blank
+            continue;
+        }
+        if (pending_blank && !key.empty()) key.push_back(' ');
+        pending_blank = false;
+        key.append(folded, at, i - at);
+    }
+    return key;
+}
+
+std::vector<std::string> digit_runs(std::string_view text) {
+    std::vector<std::string> runs;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        runs.emplace_back(text.substr(start, i - start));
+    }
+    return runs;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    return edit_distance_cps(text::to_code_points(a), text::to_code_points(b));
+}
+
+std::optional<float> issuer_similarity(std::string_view candidate, std::string_view known) {
+    return score_known(make_candidate_key(candidate), known, std::nullopt);
+}
+
+IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers) {
+    if (known_issuers.empty()) return {std::string(candidate), 0.0f};
+    const std::string lowered = text::to_lower(candidate);
+    for (const std::string& known : known_issuers)
+        if (text::to_lower(known) == lowered) return {known, 1.0f};
+
+    const CandidateKey key = make_candidate_key(candidate);
+    const std::string* best = nullptr;
+    float best_score = 0.0f;
+    for (const std::string& known : known_issuers) {
+        // A body that cannot reach the threshold could only become a best below it, which
+        // gives the candidate anyway; one that cannot beat the best so far never replaces it.
+        const float floor = best != nullptr ? std::max(best_score, BELOW_THRESHOLD) : BELOW_THRESHOLD;
+        std::optional<float> score = score_known(key, known, floor);
+        if (!score) continue;
+        if (best == nullptr || *score > best_score) {
+            best = &known;
+            best_score = *score;
+        }
+    }
+    if (best != nullptr && best_score >= KNOWN_ISSUER_THRESHOLD) return {*best, best_score};
+    return {std::string(candidate), 0.0f};
+}
+
+std::string recase_issuer(std::string_view candidate) {
+    std::vector<std::string> words;
+    std::size_t position = 0;
+    for (std::string_view word : split_at_blanks(candidate)) {
+        const std::string key = alnum_upper_key(word);
+        if (key == "CSCD") {
+            words.emplace_back("CSCĐ");
+        } else if (contains_entry(ISSUER_ACRONYMS, key) || is_code_token(key)) {
+            words.push_back(text::to_upper(word));
+        } else {
+            std::string lowered = text::to_lower(word);
+            if (position > 0 && contains_entry(ISSUER_LOWER_WORDS, lowered))
+                words.push_back(std::move(lowered));
+            else
+                words.push_back(capitalize_first(lowered));
+        }
+        ++position;
+    }
+    return join(words, " ");
+}
+
+std::optional<std::string> issuer_candidate(const std::vector<std::string>& lines,
+                                            std::optional<std::size_t> code_line) {
+    const std::size_t header =
+        code_line ? std::min(*code_line, lines.size()) : std::min(lines.size(), HEADER_LINES_WITHOUT_CODE);
+    std::vector<std::string> retained;
+    for (std::size_t i = 0; i < header; ++i) {
+        std::string text = compiled<RE_MOTTO_NATION>().replace_all(lines[i], "");
+        text = compiled<RE_MOTTO_SLOGAN>().replace_all(text, "");
+        std::string stripped(strip_ends(text, U" -–—*_."));
+        if (stripped.empty()) continue;
+        if (is_retained(stripped)) retained.push_back(std::move(stripped));
+    }
+    if (retained.empty()) return std::nullopt;
+
+    std::size_t chosen = retained.size() - 1;
+    for (std::size_t i = retained.size(); i-- > 0;) {
+        if (names_authority(retained[i])) {
+            chosen = i;
+            break;
+        }
+    }
+    std::string candidate = retained[chosen];
+    if (chosen > 0 && compiled<RE_PLACE_LINE>().matches(retained[chosen]))
+        candidate = retained[chosen - 1] + " " + retained[chosen];
+
+    candidate = compiled<RE_LEADING_NONLETTERS>().replace_first(candidate, "");
+    candidate = compiled<RE_NOISE_MARKS>().replace_all(candidate, " ");
+    candidate = join_words(candidate);
+    if (!candidate.empty()) candidate = recase_issuer(candidate);
+
+    const auto& fixes = spelling_fixes();
+    for (std::size_t k = 0; k < fixes.size(); ++k)
+        candidate = fixes[k].replace_all(candidate, ISSUER_SPELLING_FIXES[k].replacement);
+    for (std::size_t at = candidate.find("CSCD"); at != std::string::npos;
+         at = candidate.find("CSCD", at + 1))
+        candidate.replace(at, 4, "CSCĐ");
+    return candidate;
+}
+
+std::optional<std::string> find_issuer(const std::vector<std::string>& lines,
+                                       std::optional<std::size_t> code_line,
+                                       const std::vector<std::string>& known_issuers) {
+    auto candidate = issuer_candidate(lines, code_line);
+    if (!candidate) return std::nullopt;
+    return match_known_issuer(*candidate, known_issuers).text;
+}
+
+}  // namespace kavelo::parse

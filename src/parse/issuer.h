@@ -1,0 +1,64 @@
+#pragma once
+
+// Issuing body.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavelo::parse {
+
+// A header line whose upper-cased form contains one of these is not an issuing body.
+inline constexpr std::array<std::string_view, 6> MOTTO_WORDS{
+    "CỘNG HÒA", "CỘNG HOÀ", "VIỆT NAM", "ĐỘC LẬP", "TỰ DO", "HẠNH PHÚC",
+};
+
+// Words written lower-case inside a re-cased name, except as its first word.
+inline constexpr std::array<std::string_view, 16> ISSUER_LOWER_WORDS{
+    "của",  "và",  "về", "tại",  "số",   "khu", "vực", "đoàn",
+    "lệnh", "sát", "cơ", "động", "nhân", "dân", "ban", "an",
+};
+
+// The lowest similarity at which a known issuing body replaces the candidate.
+inline constexpr float KNOWN_ISSUER_THRESHOLD = 0.72f;
+
+struct IssuerMatch {
+    std::string text;         // the known body chosen, or the candidate itself
+    float similarity = 0.0f;  // 1 for an exact match, the score for a close one, else 0
+};
+
+// The known body closest to the candidate when its score reaches 0.72, else the candidate.
+IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers);
+
+// The score of one known body against the candidate (step 2 of match_known_issuer), or
+// nothing when the digit filter skips it.
+std::optional<float> issuer_similarity(std::string_view candidate, std::string_view known);
+
+// fold_accents, every character that is neither alphanumeric nor whitespace made a blank,
+// whitespace runs collapsed.
+std::string search_key(std::string_view text);
+
+// The maximal runs of ASCII digits, in order.
+std::vector<std::string> digit_runs(std::string_view text);
+
+// Levenshtein distance over characters.
+std::size_t edit_distance(std::string_view a, std::string_view b);
+
+// The cleaned and re-cased header line that names the issuing body (steps 1 to 7 of
+// find_issuer), or nothing. The header is the lines above the code line, or the first
+// 8 lines when no code was found.
+std::optional<std::string> issuer_candidate(const std::vector<std::string>& lines,
+                                            std::optional<std::size_t> code_line);
+
+// The re-casing of a cleaned candidate (step 6 of find_issuer).
+std::string recase_issuer(std::string_view candidate);
+
+// The issuing-body step: the candidate matched against the known bodies.
+std::optional<std::string> find_issuer(const std::vector<std::string>& lines,
+                                       std::optional<std::size_t> code_line,
+                                       const std::vector<std::string>& known_issuers);
+
+}  // namespace kavelo::parse

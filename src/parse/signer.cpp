@@ -1,0 +1,87 @@
+#include "parse/signer.h"
+
+#include <algorithm>
+
+#include "parse/patterns.h"
+#include "parse/text_ops.h"
+#include "text/unicode.h"
+
+namespace kavelo::parse {
+namespace {
+
+constexpr std::size_t SIGNATURE_WINDOW_LINES = 30;
+constexpr std::size_t NAME_SEARCH_LINES = 9;
+constexpr std::string_view RECIPIENTS_UPPER = "NƠI NHẬN";
+
+bool begins_with_any(std::string_view text, std::span<const std::string_view> entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](std::string_view e) { return text.starts_with(e); });
+}
+
+// Whether a line under the position line is passed over when looking for the name.
+bool passed_over(const std::string& line) {
+    if (line.starts_with("(") || line.starts_with("-") || line.starts_with("•")) return true;
+    if (line.find_first_of(":;") != std::string::npos) return true;
+    if (is_upper_line(line)) {
+        const std::string upper = text::to_upper(line);
+        if (begins_with_any(upper, SIGNER_POSITIONS) || upper.starts_with(RECIPIENTS_UPPER)) return true;
+    }
+    return !compiled<RE_PERSON_NAME>().matches(line);
+}
+
+bool is_vowel_letter(char32_t base) {
+    return base == U'A' || base == U'E' || base == U'I' || base == U'O' || base == U'U' || base == U'Y';
+}
+
+}  // namespace
+
+std::string normalize_name_case(std::string_view word) {
+    std::string upper = text::to_upper(word);
+    if (contains_entry(NAME_ACRONYMS, upper)) return upper;
+    if (text::code_point_count(word) > 1) {
+        bool has_vowel = false;
+        for (std::size_t i = 0; i < word.size() && !has_vowel;) {
+            const std::size_t at = i;
+            char32_t cp = text::next_code_point(word, i);
+            if (!is_letter(cp)) continue;
+            // The letter without accents or other marks, upper-cased.
+            std::string base;
+            for (char32_t d : text::to_code_points(text::to_nfd(word.substr(at, i - at))))
+                if (!text::is_mark(d)) text::append_utf8(base, d);
+            const std::u32string folded = text::to_code_points(text::to_upper(base));
+            has_vowel = folded.size() == 1 && is_vowel_letter(folded[0]);
+        }
+        if (!has_vowel) return upper;
+    }
+    return capitalize_first(text::to_lower(word));
+}
+
+SignerFinding find_signer(const std::vector<std::string>& lines) {
+    SignerFinding found;
+    const std::size_t first = lines.size() - std::min(lines.size(), SIGNATURE_WINDOW_LINES);
+    for (std::size_t i = lines.size(); i-- > first;) {
+        const std::string without_heading = compiled<RE_RECIPIENTS>().replace_first(lines[i], "");
+        const std::string t = strip_signing_prefix(without_heading);
+        if (t.empty() || !is_upper_line(t)) continue;
+        if (!equals_or_begins_with_word(text::to_upper(t), SIGNER_POSITIONS)) continue;
+
+        found.position = capitalize_first(text::to_lower(trim_view(t)));
+        const std::size_t end = std::min(lines.size(), i + 1 + NAME_SEARCH_LINES);
+        for (std::size_t j = i + 1; j < end; ++j) {
+            const std::string& line = lines[j];
+            if (passed_over(line)) continue;
+            if (is_upper_line(line)) {
+                std::vector<std::string> words;
+                for (std::string_view word : split_words(line)) words.push_back(normalize_name_case(word));
+                found.signer = join(words, " ");
+            } else {
+                found.signer = line;
+            }
+            break;
+        }
+        return found;
+    }
+    return found;
+}
+
+}  // namespace kavelo::parse

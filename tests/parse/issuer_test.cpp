@@ -1,0 +1,235 @@
+#include "parse/issuer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parse_test_util.h"
+#include "text/unicode.h"
+
+namespace kavelo::parse {
+namespace {
+
+using testing::both_forms;
+using testing::lines_of;
+using testing::shown;
+using Texts = std::vector<std::string>;
+
+struct CandidateRow {
+    const char* name;
+    std::string text;
+    std::optional<std::string> candidate;
+};
+
+std::optional<std::string> candidate_of(const std::string& text) {
+    const auto lines = lines_of(text);
+    std::optional<std::size_t> code_line;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].starts_with("Số:")) {
+            code_line = i;
+            break;
+        }
+    return issuer_candidate(lines, code_line);
+}
+
+TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
+    const CandidateRow rows[] = {
+        {"motto lines never", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nĐộc lập - Tự do - Hạnh phúc\nSố: 1/QĐ",
+         std::nullopt},
+        {"motto merged into the authority lines",
+         "ỦY BAN NHÂN DÂN CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nTỈNH BẮC NINH Độc lập - Tự do - Hạnh phúc\nSố: "
+         "15/QĐ-UBND",
+         "Ủy ban nhân dân"},
+        {"matching line not joined to a place line", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 15/QĐ-UBND",
+         "Ủy ban nhân dân"},
+        {"place line joined to the line above", "HỘI ĐỒNG NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1/NQ-HĐND",
+         "Hội Đồng nhân dân Tỉnh Bắc Ninh"},
+        {"last matching line wins", "CÔNG AN TỈNH BẮC NINH\nPHÒNG CẢNH SÁT CƠ ĐỘNG\nSố: 1/PC06",
+         "Phòng Cảnh sát cơ động"},
+        {"last matching line wins over an earlier pattern", "BỘ CÔNG AN\nCỤC CẢNH SÁT GIAO THÔNG\nSố: 1/C08",
+         "Cục Cảnh sát Giao Thông"},
+        {"CSCD as a word", "TIỂU ĐOÀN CẢNH SÁT CƠ ĐỘNG (CSCD)\nSố: 1", "Tiểu đoàn Cảnh sát cơ động CSCĐ"},
+        {"acronyms and code tokens stay", "ĐỘI K02 - PC06 CÔNG AN TỈNH\nSố: 1",
+         "Đội K02 - PC06 Công an Tỉnh"},
+        {"acronym first", "UBND HUYỆN YÊN PHONG\nSố: 1", "UBND Huyện Yên Phong"},
+        {"army command", "BỘ TƯ LỆNH CẢNH SÁT CƠ ĐỘNG\nSố: 1", "Bộ Tư lệnh Cảnh sát cơ động"},
+        {"ministry", "BỘ CÔNG AN\nSố: 1", "Bộ Công an"},
+        {"court without a pattern takes the last line and its place",
+         "TÒA ÁN NHÂN DÂN\nHUYỆN GIA LÂM\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Huyện Gia Lâm Thành Phố Hà Nội"},
+        {"line of four characters not retained", "UBND\nSố: 1", std::nullopt},
+        {"fewer than four letters", "A.B.C-123\nSố: 1", std::nullopt},
+        {"mostly digits and marks", "----- 12345 -----\nMã ĐVQHNS 1234567890\nSố: 1", std::nullopt},
+        {"leading number removed", "1. SỞ TƯ PHÁP\nSố: 1", "Sở Tư Pháp"},
+        {"noise marks become blanks", "ỦY BAN|||NHÂN DÂN\nSố: 1", "Ủy ban nhân dân"},
+        {"marks at both ends stripped", "___ỦY BAN NHÂN DÂN___ .\nSố: 1", "Ủy ban nhân dân"},
+        {"motto words without hyphens", "ĐỘC LẬP TỰ DO\nSố: 1", std::nullopt},
+        {"code on the first line leaves no header", "Số: 1/QĐ\nỦY BAN NHÂN DÂN", std::nullopt},
+        {"without a code the first eight lines", "BỘ TƯ PHÁP\nKính gửi: Các Sở Tư pháp", "Bộ Tư Pháp"},
+        {"without a code nothing past line 8", "12\n34\n56\n78\n90\n11\n22\n33\nỦY BAN NHÂN DÂN TỈNH",
+         std::nullopt},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto candidate = candidate_of(form.text);
+            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
+        }
+    }
+}
+
+TEST(RecaseIssuer, WritesTheUsualMixedCase) {
+    EXPECT_EQ(recase_issuer("PHÒNG CẢNH SÁT CƠ ĐỘNG"), "Phòng Cảnh sát cơ động");
+    EXPECT_EQ(recase_issuer("(CSCD)"), "CSCĐ");
+    EXPECT_EQ(recase_issuer("UBND K02 PC06"), "UBND K02 PC06");
+    EXPECT_EQ(recase_issuer("ban nhân dân"), "Ban nhân dân");  // a lower word is capitalised first
+    EXPECT_EQ(recase_issuer("ủy BAN"), "Ủy ban");
+}
+
+struct MatchRow {
+    const char* name;
+    std::string candidate;
+    Texts known;
+    std::string text;
+    float similarity;
+};
+
+TEST(MatchKnownIssuer, PicksTheClosestKnownBodyAboveTheThreshold) {
+    const Texts bac_ninh{"Công an tỉnh Bắc Ninh"};
+    const MatchRow rows[] = {
+        {"same text ignoring case", "Công an Tỉnh Bắc Ninh", bac_ninh, "Công an tỉnh Bắc Ninh", 1.0f},
+        {"equal keys", "Cong an Tinh Bac Ninh", bac_ninh, "Công an tỉnh Bắc Ninh", 1.0f},
+        {"one letter off", "Công an Tỉnh Bắc Nimh", bac_ninh, "Công an tỉnh Bắc Ninh", 0.98333f},
+        {"below the threshold",
+         "Công an Huyện Yên Phong",
+         {"Công an huyện Yên Phong tỉnh Bắc Ninh"},
+         "Công an Huyện Yên Phong",
+         0.0f},
+        {"digit runs differ", "Trung đoàn 1", {"Trung đoàn 2"}, "Trung đoàn 1", 0.0f},
+        {"same shape without digits passes", "Trung đoàn A", {"Trung đoàn B"}, "Trung đoàn B", 0.75417f},
+        {"known body without digits is compared", "Trung đoàn 1", {"Trung đoàn"}, "Trung đoàn", 0.81167f},
+        {"no known bodies", "Sở Tư Pháp", {}, "Sở Tư Pháp", 0.0f},
+        {"first exact match",
+         "Công an Tỉnh Bắc Ninh",
+         {"CÔNG AN TỈNH BẮC NINH", "Công an tỉnh Bắc Ninh"},
+         "CÔNG AN TỈNH BẮC NINH",
+         1.0f},
+        {"first of equal scores",
+         "Cong an tinh Bac Ninh",
+         {"Công an tỉnh Bắc Ninh.", "Công an tỉnh Bắc Ninh!"},
+         "Công an tỉnh Bắc Ninh.",
+         1.0f},
+        {"highest score, not first in list",
+         "Công an Tỉnh Bắc Nimh",
+         {"Công an huyện Gia Lâm", "Công an tỉnh Bắc Ninh"},
+         "Công an tỉnh Bắc Ninh",
+         0.98333f},
+        {"candidate without letters or digits", "!!!", {"Công an"}, "!!!", 0.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const IssuerMatch m = match_known_issuer(row.candidate, row.known);
+        EXPECT_EQ(m.text, row.text);
+        EXPECT_NEAR(m.similarity, row.similarity, 5e-5);
+    }
+}
+
+TEST(IssuerSimilarity, ScoresAsThePartComputesThem) {
+    EXPECT_NEAR(*issuer_similarity("Công an Huyện Yên Phong", "Công an huyện Yên Phong tỉnh Bắc Ninh"),
+                0.71757f, 5e-5);
+    EXPECT_FALSE(issuer_similarity("Trung đoàn 1", "Trung đoàn 2").has_value());
+    EXPECT_FALSE(issuer_similarity("Trung đoàn 1 khu 3", "Trung đoàn 1").has_value());  // run counts differ
+    EXPECT_EQ(issuer_similarity("", "Công an"), std::optional<float>(0.0f));
+    EXPECT_EQ(issuer_similarity("Cong an", "Công  an!"), std::optional<float>(1.0f));
+}
+
+// Skipping bodies whose score is bounded below the threshold or the best so far must not
+// change any result: compare with scoring every body.
+TEST(MatchKnownIssuer, SkippingBodiesKeepsTheResultExact) {
+    const std::vector<std::string> words{"công",  "an",    "tỉnh", "bắc", "ninh", "nimh", "huyện", "yên",
+                                         "phong", "phòng", "cảnh", "sát", "cơ",   "động", "1",     "2"};
+    std::mt19937 random(20240305u);
+    auto phrase = [&] {
+        std::string out;
+        const int n = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < n; ++i) out += (i ? " " : "") + words[random() % words.size()];
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::string candidate = phrase();
+        Texts known;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) known.push_back(phrase());
+
+        std::optional<IssuerMatch> expected;
+        const std::string lowered = text::to_lower(candidate);
+        for (const auto& k : known)
+            if (text::to_lower(k) == lowered) {
+                expected = IssuerMatch{k, 1.0f};
+                break;
+            }
+        if (!expected) {
+            const std::string* best = nullptr;
+            float best_score = 0;
+            for (const auto& k : known) {
+                auto s = issuer_similarity(candidate, k);
+                if (s && (best == nullptr || *s > best_score)) {
+                    best = &k;
+                    best_score = *s;
+                }
+            }
+            expected = best && best_score >= KNOWN_ISSUER_THRESHOLD ? IssuerMatch{*best, best_score}
+                                                                    : IssuerMatch{candidate, 0.0f};
+        }
+        const IssuerMatch got = match_known_issuer(candidate, known);
+        SCOPED_TRACE(candidate);
+        EXPECT_EQ(got.text, expected->text);
+        EXPECT_EQ(got.similarity, expected->similarity);
+    }
+}
+
+TEST(SearchKey, FoldsAndBlanksEverythingButLettersAndDigits) {
+    EXPECT_EQ(search_key("Công an Tỉnh (Bắc Ninh)"), "cong an tinh bac ninh");
+    EXPECT_EQ(search_key("UBND-TP.HCM"), "ubnd tp hcm");
+    EXPECT_EQ(search_key("  Đội 1/PC06 "), "doi 1 pc06");
+    EXPECT_EQ(search_key("--"), "");
+}
+
+TEST(DigitRuns, ListsMaximalAsciiDigitRuns) {
+    EXPECT_EQ(digit_runs("Trung đoàn 12 khu 3"), (Texts{"12", "3"}));
+    EXPECT_EQ(digit_runs("K02-PC06"), (Texts{"02", "06"}));
+    EXPECT_EQ(digit_runs("Công an"), Texts{});
+    EXPECT_EQ(digit_runs("\xD9\xA1\xD9\xA2"), Texts{});  // Arabic-Indic digits are not ASCII digits
+}
+
+TEST(EditDistance, CountsCharacterEdits) {
+    const struct {
+        std::string_view a, b;
+        std::size_t distance;
+    } rows[] = {
+        {"", "", 0},       {"abc", "", 3},  {"kitten", "sitting", 3}, {"ninh", "nimh", 1},
+        {"Bắc", "Bac", 1}, {"ab", "ba", 2}, {"đoàn", "đoàn", 0},      {"công an", "cong an tinh", 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.a) + " / " + std::string(row.b));
+        EXPECT_EQ(edit_distance(row.a, row.b), row.distance);
+        EXPECT_EQ(edit_distance(row.b, row.a), row.distance);
+    }
+}
+
+TEST(FindIssuer, MatchesTheCandidateAgainstKnownBodies) {
+    const std::string text = "CÔNG AN TỈNH BẮC NINH\nSố: 15/CAT-PV01";
+    for (const auto& form : both_forms(text)) {
+        SCOPED_TRACE(form.form);
+        const auto lines = lines_of(form.text);
+        EXPECT_EQ(find_issuer(lines, 1, {"Công an tỉnh Bắc Ninh"}),
+                  std::optional<std::string>("Công an tỉnh Bắc Ninh"));
+        EXPECT_EQ(find_issuer(lines, 1, {}), std::optional<std::string>("Công an Tỉnh Bắc Ninh"));
+        EXPECT_EQ(find_issuer(lines, 0, {"Công an tỉnh Bắc Ninh"}), std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace kavelo::parse
