@@ -1,0 +1,35 @@
+import QtQuick
+import Kavelo
+
+// The product name beside the brand mark: two lines, no gap, centred in the row's height.
+Item {
+    id: root
+    objectName: "SidebarBrand"
+
+    implicitWidth: Math.max(name.implicitWidth, tagline.implicitWidth)
+    implicitHeight: name.implicitHeight + tagline.implicitHeight
+    clip: true
+
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.width
+
+        AppText {
+            id: name
+            objectName: "SidebarBrandName"
+            text: "Kavelo"
+            font.pixelSize: 16
+            font.weight: Font.Bold
+            color: Theme.text_dark
+        }
+
+        AppText {
+            id: tagline
+            objectName: "SidebarBrandTagline"
+            text: "KHO TÀI LIỆU CÁ NHÂN"
+            font.pixelSize: 10
+            font.weight: Font.Bold
+            color: Theme.muted
+        }
+    }
+}
