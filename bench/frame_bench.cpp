@@ -1,0 +1,106 @@
+// Prints the time from a change of the window object to the next frame the real window
+// renders, offscreen, with a store of 10,000 documents: a section switch and a search
+// keystroke.
+//
+//   frame_bench [documents]
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "model/categories.h"
+#include "store/data_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo"};
+const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện"};
+
+void write_store(const fs::path& dir, std::size_t n) {
+    kavelo::model::Data data;
+    for (std::size_t i = 0; i < n; ++i) {
+        kavelo::model::Doc d;
+        d.id = "doc_" + std::to_string(i);
+        d.code = std::to_string(i % 997) + "/QĐ-UBND";
+        d.title = std::string(TYPES[i % 5]) + " về việc triển khai công tác số " + std::to_string(i);
+        d.type = TYPES[i % 5];
+        d.issuer = ISSUERS[i % 4];
+        d.date = "2024-0" + std::to_string(1 + i % 9) + "-15";
+        d.starred = i % 9 == 0;
+        d.updatedAt = "2024-06-10T07:05:09.042Z";
+        data.docs.push_back(std::move(d));
+    }
+    kavelo::model::ensure_categories(data);
+    kavelo::store::StoreLocation loc{dir, true};
+    (void)kavelo::store::save_data(loc, data);
+}
+
+// Milliseconds from `change` to the end of the next frame that the window swaps.
+double time_to_frame(QQuickWindow* window, const std::function<void()>& change) {
+    QEventLoop loop;
+    QElapsedTimer timer;
+    auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    timer.start();
+    change();
+    window->update();
+    loop.exec();
+    QObject::disconnect(done);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    fs::path dir = fs::temp_directory_path() / ("kavelo-frame-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir / "Kavelo");
+    write_store(dir / "Kavelo", n);
+
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    kavelo::app::MainWindow window;
+    auto state = kavelo::app::start_app_in(window, dir / "Kavelo");
+    QQmlApplicationEngine engine;
+    auto root = kavelo::app::create_root_window(engine, window);
+    if (!root) {
+        std::fprintf(stderr, "window not created: %s\n", root.error().c_str());
+        return 1;
+    }
+    QQuickWindow* quick = *root;
+    quick->show();
+    time_to_frame(quick, [] {});
+
+    auto best = [&](const std::function<void(int)>& change) {
+        double b = 1e9;
+        for (int i = 0; i < 10; ++i) b = std::min(b, time_to_frame(quick, [&] { change(i); }));
+        return b;
+    };
+    double section = best([&](int i) { window.on_select_section(i % 2 == 0 ? 4 : 0); });
+    window.on_select_section(0);
+    double keystroke = best([&](int i) { window.on_search_changed(i % 2 == 0 ? QStringLiteral("q") : QString()); });
+    std::printf("documents %zu\n", n);
+    std::printf("section switch   %8.2f ms  (target < 50 ms) %s\n", section, section < 50 ? "ok" : "SLOW");
+    std::printf("search keystroke %8.2f ms  (target < 50 ms) %s\n", keystroke, keystroke < 50 ? "ok" : "SLOW");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
