@@ -52,7 +52,7 @@ TEST(RootWindow, LoadsWithoutWarningsWithItsTitleSizesAndColour) {
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     // The view follows the window object.
-    auto* title = window->findChild<QObject*>(QStringLiteral("pageTitle"));
+    auto* title = window->findChild<QObject*>(QStringLiteral("HeaderTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), qs("Tổng quan"));
     app.window->on_select_section(3);
