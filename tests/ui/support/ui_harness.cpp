@@ -219,10 +219,10 @@ void UiWindow::hover(QQuickItem* item) {
 }
 
 void UiWindow::press_key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    const QString text = key == Qt::Key_Escape ? QString(QChar(0x1b)) : QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
+    const char ascii = QTest::keyToAscii(key);
+    const QString text = key == Qt::Key_Escape ? QString(QChar(0x1b)) : ascii ? QString(QChar(ascii)) : QString();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(quick_window_, &press);
-    last_key_accepted_ = press.isAccepted();
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(quick_window_, &release);
     settle();

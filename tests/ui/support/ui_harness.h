@@ -69,9 +69,8 @@ public:
     void click(QQuickItem* item);
     void click_at(QPointF scene_point);
     void hover(QQuickItem* item);
+    // A key press and release with the key's text (Escape's is U+001B), through the window.
     void press_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Whether the last press_key was accepted by the window.
-    bool last_key_accepted() const { return last_key_accepted_; }
 
     // Saves the window as <build>/screenshots/<test name>[-suffix].png; returns the path.
     QString screenshot(const std::string& suffix = "");
@@ -89,7 +88,6 @@ private:
     app::SharedState state_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* quick_window_ = nullptr;
-    bool last_key_accepted_ = false;
 };
 
 }  // namespace kavelo::testing
