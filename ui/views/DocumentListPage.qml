@@ -55,18 +55,19 @@ Item {
             height: 32
 
             // The combo boxes share the width the fixed cells leave in the ratio 3:2:2, each
-            // at least 160 wide; when even that does not fit they shrink together, down to
-            // 90, so that all of them and the clear button stay in the card.
+            // at least 160 wide. When even that does not fit they shrink together, so that
+            // all of them and the clear button stay in the card; 60 px is the floor (the
+            // smallest window with the sidebar open needs 64).
             readonly property int cell_count: notice.active ? 7 : 6
             readonly property real fixed_width: countText.implicitWidth + (notice.active ? notice.width : 0)
                                                 + 96 + clearButton.width + (cell_count - 1) * 8
             readonly property real free_width: width - fixed_width
             readonly property real agency_width: free_width >= 560 ? free_width * 3 / 7
                                                  : free_width >= 480 ? free_width - 320
-                                                 : Math.max(90, free_width / 3)
+                                                 : Math.max(60, free_width / 3)
             readonly property real other_width: free_width >= 560 ? free_width * 2 / 7
                                                 : free_width >= 480 ? 160
-                                                : Math.max(90, free_width / 3)
+                                                : Math.max(60, free_width / 3)
 
             Text {
                 id: countText

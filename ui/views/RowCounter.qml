@@ -11,11 +11,18 @@ QtObject {
     property int count: model ? model.rowCount() : 0
     property int revision: 0
 
+    // Deferred: a list view created while the model is still announcing new rows would
+    // receive that announcement too and count the rows twice.
+    function update() {
+        root.count = root.model ? root.model.rowCount() : 0
+        root.revision += 1
+    }
+
     property Connections watcher: Connections {
         target: root.model
-        function onRowsInserted() { root.count = root.model.rowCount(); root.revision += 1 }
-        function onRowsRemoved() { root.count = root.model.rowCount(); root.revision += 1 }
-        function onModelReset() { root.count = root.model.rowCount(); root.revision += 1 }
-        function onDataChanged() { root.revision += 1 }
+        function onRowsInserted() { Qt.callLater(root.update) }
+        function onRowsRemoved() { Qt.callLater(root.update) }
+        function onModelReset() { Qt.callLater(root.update) }
+        function onDataChanged() { Qt.callLater(root.update) }
     }
 }

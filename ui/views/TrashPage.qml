@@ -20,7 +20,14 @@ Item {
         x: 14
         y: 14
         width: root.width - 28
-        height: emptyButton.active ? 32 : titleText.implicitHeight
+        // The title's own line height, taken from its font: the text's implicit height is
+        // laid out anew with its height, which would loop.
+        height: emptyButton.active ? 32 : Math.ceil(titleFont.height)
+
+        FontMetrics {
+            id: titleFont
+            font: titleText.font
+        }
 
         Text {
             id: titleText

@@ -44,12 +44,13 @@ TEST(CategoryPage, TabsRaiseTheirTabAndTheChosenTabIsGreen) {
 TEST(CategoryPage, EntriesShowNameAndCountAndOpenTheFilteredList) {
     ViewsWindow w(store_with(16));
     UiWindow& ui = w.ui();
+    w.resize(1000, 700);  // one entry per row
     w.show_section(2);
     ui.click(ui.get(QStringLiteral("categoryTab2")));
 
     const auto& rows = w.win().category_rows_model().rows();
     ASSERT_FALSE(rows.empty());
-    const std::vector<QQuickItem*> cards = ui.find_all(QStringLiteral("CategoryEntry"));
+    const std::vector<QQuickItem*> cards = ui.find_all(QStringLiteral("CategoryCardEntry"));
     ASSERT_GE(cards.size(), 2u);
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("nameText"), cards[0])), rows[0].name);
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("countText"), cards[0])),

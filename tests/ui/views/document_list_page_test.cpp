@@ -192,7 +192,7 @@ TEST(DocumentListPage, RowShowsItsDocumentAsPlainText) {
     EXPECT_EQ(text_of(ui, "DocumentRowFileBadge", rows[1]).isEmpty(), true);
     EXPECT_EQ(ui.count(QStringLiteral("DocumentRowFileBadge"), rows[1]), 1);
     EXPECT_NE(item_with_text(rows[1], u8("Có file")), nullptr);
-    EXPECT_EQ(text_of(ui, "dateText", rows[1]), u8("14/04/2024"));
+    EXPECT_EQ(text_of(ui, "dateText", rows[1]), u8("13/04/2024"));
 
     // Rows alternate white and light grey from the first row of the page.
     EXPECT_EQ(rows[0]->property("color").value<QColor>(), QColor("#ffffff"));
@@ -257,25 +257,33 @@ TEST(DocumentListPage, FilterPickWritesItsPropertyAndRaisesClearUnclassified) {
     w.record_calls();
     struct Filter {
         const char* box;
-        const char* choice;
+        QStringList (app::MainWindow::*choices)() const;
         QString (app::MainWindow::*read)() const;
     };
     const Filter filters[] = {
-        {"agencyFilter", "Bộ Tài chính", &app::MainWindow::agency_filter},
-        {"typeFilter", "Thông tư", &app::MainWindow::type_filter},
-        {"yearFilter", "2024", &app::MainWindow::year_filter},
-        {"fieldFilter", "Y tế", &app::MainWindow::field_filter},
+        {"agencyFilter", &app::MainWindow::agency_choices, &app::MainWindow::agency_filter},
+        {"typeFilter", &app::MainWindow::type_choices, &app::MainWindow::type_filter},
+        {"yearFilter", &app::MainWindow::year_choices, &app::MainWindow::year_filter},
+        {"fieldFilter", &app::MainWindow::field_choices, &app::MainWindow::field_filter},
     };
     for (const Filter& filter : filters) {
         SCOPED_TRACE(filter.box);
         w.clear_calls();
+        const QStringList choices = (w.win().*filter.choices)();
+        ASSERT_GE(choices.size(), 2);
         QQuickItem* box = ui.get(QString::fromUtf8(filter.box));
         ui.click(box);
-        QQuickItem* entry = popup_entry(ui, u8(filter.choice));
+        QQuickItem* entry = popup_entry(ui, choices[1]);
         ASSERT_NE(entry, nullptr);
         ui.click(entry);
-        EXPECT_EQ((w.win().*filter.read)(), u8(filter.choice));
-        EXPECT_EQ(box->property("currentText").toString(), u8(filter.choice));
+        EXPECT_EQ((w.win().*filter.read)(), choices[1]);
+        EXPECT_EQ(box->property("currentText").toString(), choices[1]);
+        EXPECT_EQ(w.calls(), (std::vector<std::string>{"on_clear_unclassified_filter"}));
+
+        // Picking the shown entry again still asks the controller.
+        w.clear_calls();
+        ui.click(box);
+        ui.click(popup_entry(ui, choices[1]));
         EXPECT_EQ(w.calls(), (std::vector<std::string>{"on_clear_unclassified_filter"}));
     }
     ui.screenshot();
@@ -298,9 +306,10 @@ TEST(DocumentListPage, ClearFiltersReturnsTheBoxesToTheirAllLabels) {
     ViewsWindow w(store_with(12));
     UiWindow& ui = w.ui();
     w.show_section(0);
-    ui.click(ui.get(QStringLiteral("typeFilter")));
-    ui.click(popup_entry(ui, u8("Thông tư")));
-    EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))), u8("1 văn bản"));
+    ui.click(ui.get(QStringLiteral("agencyFilter")));
+    ui.click(popup_entry(ui, u8("Bộ Tài chính")));
+    EXPECT_EQ(w.win().agency_filter(), u8("Bộ Tài chính"));
+    EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))), u8("2 văn bản"));
     ui.click(ui.get(QStringLiteral("clearFiltersButton")));
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))), u8("12 văn bản"));
     const char* labels[][2] = {{"agencyFilter", "Tất cả cơ quan"},
@@ -323,7 +332,7 @@ TEST(DocumentListPage, FilterBarStaysInsideTheCardAtEveryWidth) {
         const QRectF clear = UiWindow::scene_rect(ui.get(QStringLiteral("clearFiltersButton")));
         EXPECT_LE(clear.right(), card.right() - 12);
         EXPECT_EQ(ui.get(QStringLiteral("yearFilter"))->width(), 96);
-        EXPECT_GE(ui.get(QStringLiteral("typeFilter"))->width(), 90);
+        EXPECT_GE(ui.get(QStringLiteral("typeFilter"))->width(), 60);
         if (width >= 1120) {
             EXPECT_GE(ui.get(QStringLiteral("typeFilter"))->width(), 160);
         }

@@ -1,8 +1,5 @@
 #include "ui/views/views_test_support.h"
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -10,7 +7,11 @@
 
 #include <array>
 
+#include "app/app_state.h"
+#include "app/refresh.h"
 #include "app/startup.h"
+#include "model/categories.h"
+#include "model/search_text.h"
 #include "store/data_file.h"
 
 namespace kavelo::testing {
@@ -39,41 +40,6 @@ constexpr std::array<Sample, 8> SAMPLES{{
     {"12/NQ-HĐND", "Nghị quyết về dự toán ngân sách địa phương năm 2025", "Nghị quyết", "Tài chính",
      "HĐND tỉnh Quảng Nam"},
 }};
-
-// Hosts the pages as the main window does, for as long as the root QML has no page hosts.
-constexpr const char* STAND_IN_HOSTS = R"(
-import QtQuick
-import Kavelo
-
-Item {
-    id: host
-    required property QtObject win
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-
-    Loader {
-        anchors.fill: parent
-        active: host.win.current_section < 2
-        sourceComponent: DocumentListPage { win: host.win }
-    }
-    Loader {
-        anchors.fill: parent
-        active: host.win.current_section === 2
-        sourceComponent: CategoryPage { win: host.win }
-    }
-    Loader {
-        anchors.fill: parent
-        active: host.win.current_section === 4
-        sourceComponent: TrashPage { win: host.win }
-    }
-    Loader {
-        anchors.fill: parent
-        focus: true
-        active: host.win.search_popup_visible
-        sourceComponent: SearchPopup { win: host.win }
-    }
-}
-)";
 
 }  // namespace
 
@@ -111,36 +77,30 @@ std::vector<model::Doc> sample_docs(int count) {
 }
 
 ViewsWindow::ViewsWindow(const model::Data& data) {
-    std::filesystem::create_directories(ui_.data_dir());
+    // The store goes through the program's own writer and loader, then the real refresh.
     store::StoreLocation location{ui_.data_dir(), true};
     const Status saved = store::save_data(location, data);
     EXPECT_TRUE(saved.ok()) << saved.error();
-    state_ = app::start_app_in(ui_.win(), ui_.data_dir());
-    ui_.settle();
-    if (!ui_.find(QStringLiteral("DocumentListPage")) && !ui_.find(QStringLiteral("pageHost"))) {
-        QQmlComponent component(qmlEngine(ui_.quick_window()));
-        component.setData(STAND_IN_HOSTS, QUrl(QStringLiteral("qrc:/kavelo_views_test/Hosts.qml")));
-        QObject* object = component.createWithInitialProperties(
-            {{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(&ui_.win()))}});
-        auto* item = qobject_cast<QQuickItem*>(object);
-        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
-        if (item) {
-            item->setParent(ui_.root_item());
-            item->setParentItem(ui_.root_item());
-            item->setFocus(true);
-        }
-        ui_.settle();
+    app::LoadedStore loaded = app::load_store(ui_.data_dir());
+    EXPECT_TRUE(loaded.data_file_ok);
+    model::ensure_categories(loaded.data);
+    for (model::Doc& doc : loaded.data.docs) model::rebuild_search_text(doc);
+    for (model::Doc& doc : loaded.data.trash) model::rebuild_search_text(doc);
+    {
+        app::SharedState state = app::app_state();
+        auto s = state->borrow_mut();
+        s->data = std::move(loaded.data);
+        app::refresh_ui(*s, ui_.win());
     }
+    ui_.settle();
 }
 
-ViewsWindow::~ViewsWindow() {
-    if (state_) app::set_app_state(nullptr);
-}
+ViewsWindow::~ViewsWindow() = default;
 
 void ViewsWindow::record_calls() { install_recording_handlers(ui_.win(), calls_); }
 
 QQuickItem* ViewsWindow::show_section(int section) {
-    win().set_current_section(section);
+    win().on_select_section(section);
     ui_.settle();
     const char* name = section < 2 ? "DocumentListPage" : section == 2 ? "CategoryPage" : "TrashPage";
     return ui_.get(QString::fromUtf8(name));

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "model/records.h"
 #include "ui/support/ui_harness.h"
 
@@ -35,7 +34,7 @@ public:
     const std::vector<std::string>& calls() const { return calls_; }
     void clear_calls() { calls_.clear(); }
 
-    // Shows a section the way the sidebar does and returns its page.
+    // Shows a section the way the sidebar does (through the controller) and returns its page.
     QQuickItem* show_section(int section);
     // Opens the quick-search popup the way the header's button does and returns it.
     QQuickItem* open_search();
@@ -43,8 +42,7 @@ public:
     void resize(int width, int height);
 
 private:
-    UiWindow ui_{UiWindow::Mode::recording};
-    app::SharedState state_;
+    UiWindow ui_{UiWindow::Mode::started};
     std::vector<std::string> calls_;
 };
 
