@@ -5,12 +5,15 @@
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/feedback.h"
 #include "ui/support/ui_harness.h"
 
 namespace kavelo::testing {
@@ -521,6 +524,59 @@ TEST(DocumentDetailDialog, EditClosesTheDetailBeforeEditing) {
         QMetaObject::invokeMethod(body, "edit_requested", Q_ARG(QString, QStringLiteral("doc_1_abc")));
     }
     EXPECT_EQ(ui.calls(), (Calls{"on_close_detail", "on_edit_document(\"doc_1_abc\")"}));
+}
+
+}  // namespace
+}  // namespace kavelo::testing
+
+namespace kavelo::testing {
+namespace {
+
+// With the program's own controller behind the window.
+TEST(MainWindowWithController, ToastClearsItselfAfterItsTime) {
+    UiWindow ui(UiWindow::Mode::started);
+    app::show_toast(ui.win(), u8("Đã lưu văn bản."));
+    ui.settle();
+    ASSERT_NE(ui.find(QStringLiteral("StatusToast")), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("StatusToast")) == nullptr; }, 10000));
+}
+
+TEST(MainWindowWithController, EscapeCancelsTheMessageOverTheFormThenClosesTheForm) {
+    UiWindow ui(UiWindow::Mode::started);
+    ui.win().on_new_document();
+    ui.settle();
+    ASSERT_TRUE(ui.win().document_form_visible());
+    {
+        app::SharedState state = app::app_state();
+        auto s = state->borrow_mut();
+        app::show_message(*s, ui.win(), u8("Đang sao lưu / khôi phục"),
+                          u8("Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu."));
+    }
+    ui.settle();
+    ASSERT_NE(ui.find(QStringLiteral("ConfirmDialog")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("ConfirmCancelButton")), nullptr);
+    EXPECT_NE(button_labelled(ui, "Đóng"), nullptr);
+    ui.screenshot("message-over-form");
+    ui.press_key(Qt::Key_Escape);
+    EXPECT_FALSE(ui.win().confirm_dialog_visible());
+    EXPECT_EQ(ui.find(QStringLiteral("ConfirmDialog")), nullptr);
+    EXPECT_TRUE(ui.win().document_form_visible());
+    ui.press_key(Qt::Key_Escape);
+    EXPECT_FALSE(ui.win().document_form_visible());
+    EXPECT_EQ(ui.find(QStringLiteral("DocumentFormDialog")), nullptr);
+}
+
+TEST(MainWindowWithController, ClosingTheMessageWithItsButtonHidesIt) {
+    UiWindow ui(UiWindow::Mode::started);
+    {
+        app::SharedState state = app::app_state();
+        auto s = state->borrow_mut();
+        app::show_message(*s, ui.win(), u8("Lỗi"), u8("Không mở được file."));
+    }
+    ui.settle();
+    ui.click(button_labelled(ui, "Đóng"));
+    EXPECT_FALSE(ui.win().confirm_dialog_visible());
+    EXPECT_EQ(ui.find(QStringLiteral("ConfirmDialog")), nullptr);
 }
 
 }  // namespace
