@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -75,6 +76,7 @@ int run_program(int argc, char** argv) {
     QApplication application(qt_argc, qt_argv);
     qInstallMessageHandler(g_previous_handler);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
     int code = 0;
     {
