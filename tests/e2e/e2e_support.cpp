@@ -32,7 +32,8 @@ ChildProcess::ChildProcess(const Options& options) {
         if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
     }
     for (const auto& [name, value] : options.env) env[name] = value;
-    if (options.with_report_pipe) env[options.report_fd_variable] = std::to_string(fds[1]);
+    if (options.with_report_pipe && !options.report_fd_variable.empty())
+        env[options.report_fd_variable] = std::to_string(fds[1]);
     std::vector<std::string> env_texts;
     for (const auto& [name, value] : env) env_texts.push_back(name + "=" + value);
     std::vector<char*> envp;
@@ -40,7 +41,8 @@ ChildProcess::ChildProcess(const Options& options) {
     envp.push_back(nullptr);
     std::string program = options.program.string();
     std::vector<std::string> arg_texts{program};
-    arg_texts.insert(arg_texts.end(), options.args.begin(), options.args.end());
+    for (const std::string& arg : options.args)
+        arg_texts.push_back(options.with_report_pipe && arg == "{fd}" ? std::to_string(fds[1]) : arg);
     std::vector<char*> argv;
     for (std::string& text : arg_texts) argv.push_back(text.data());
     argv.push_back(nullptr);

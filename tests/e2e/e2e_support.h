@@ -30,6 +30,8 @@ public:
         std::map<std::string, std::string> env;
         std::filesystem::path log;
         bool with_report_pipe = false;
+        // When not empty, the write end's number is put in this environment variable; an
+        // argument "{fd}" is replaced by that number in any case.
         std::string report_fd_variable;
     };
 
