@@ -5,26 +5,21 @@
 // attached file: a PDF with a text layer, and a scanned PDF read by the real PDFium and
 // Tesseract.
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <map>
+#include <ostream>
 #include <string>
 
 #include "app/scripted_desktop.h"
 #include "app/startup.h"
 #include "e2e/e2e_support.h"
-#include "model/attachments.h"
+#include "e2e/window_driving.h"
 #include "support/temp_dir.h"
 #include "ui/support/ui_harness.h"
 
@@ -33,94 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string str(const QString& text) { return text.toStdString(); }
-
-// Waits, letting events run, until `done` holds or `limit` has passed; the final value.
-bool wait_until(UiWindow& ui, const std::function<bool()>& done, milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return done();
-        QTest::qWait(20);
-    }
-    ui.settle();
-    return true;
-}
-
-// Types `text` into the item with the keyboard focus, one key event per character.
-void type_text(UiWindow& ui, const QString& text) {
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(ui.quick_window(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(ui.quick_window(), &release);
-    }
-    ui.settle();
-}
-
-// Clicks into a text field, selects all it holds and types `text` over it.
-void replace_text(UiWindow& ui, QQuickItem* field, const QString& text) {
-    ui.click(field);
-    ui.press_key(Qt::Key_A, Qt::ControlModifier);
-    type_text(ui, text);
-}
-
-// The ancestors of `item` that scroll (Flickables: they have a contentY), nearest first.
-std::vector<QQuickItem*> scrolling_ancestors(QQuickItem* item) {
-    std::vector<QQuickItem*> out;
-    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
-        if (p->property("contentY").isValid() && p->property("flicking").isValid()) out.push_back(p);
-    return out;
-}
-
-// Turns the mouse wheel over each scrolling ancestor of the item in turn until the item lies
-// wholly inside it, as a user scrolls to reach a field below the fold.
-void scroll_into_view(UiWindow& ui, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    for (QQuickItem* view : scrolling_ancestors(item)) {
-        bool inside = false;
-        for (int step = 0; step < 60 && !inside; ++step) {
-            const QRectF shown = UiWindow::scene_rect(view).intersected(QRectF(QPointF(0, 0), ui.quick_window()->size()));
-            const QRectF rect = UiWindow::scene_rect(item);
-            inside = rect.top() >= shown.top() && rect.bottom() <= shown.bottom();
-            if (inside || rect.height() > shown.height()) break;
-            const int delta = rect.bottom() > shown.bottom() ? -120 : 120;
-            const QPointF at = shown.center();
-            QWheelEvent wheel(at, ui.quick_window()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(ui.quick_window(), &wheel);
-            QTest::qWait(30);
-            ui.settle();
-        }
-    }
-    const QRectF rect = UiWindow::scene_rect(item);
-    EXPECT_TRUE(QRectF(QPointF(0, 0), ui.quick_window()->size()).contains(rect.center()))
-        << "could not scroll to " << item->objectName().toStdString();
-}
-
-// Scrolls to the item named `name` and clicks it.
-void click_scrolled(UiWindow& ui, const QString& name) {
-    QQuickItem* item = ui.get(name);
-    ASSERT_NE(item, nullptr);
-    scroll_into_view(ui, item);
-    ui.click(item);
-}
-
-// The sidebar entry `index` (0 overview ... 4 trash).
-void open_section(UiWindow& ui, int index) {
-    const auto items = ui.find_all(QStringLiteral("SidebarNavItem"));
-    ASSERT_GT(items.size(), static_cast<std::size_t>(index));
-    ui.click(items[static_cast<std::size_t>(index)]);
-    ASSERT_EQ(ui.win().current_section(), index);
-}
-
-// The visible document row whose title is `title`, or null.
-QQuickItem* row_titled(UiWindow& ui, const QString& title) {
-    for (QQuickItem* row : ui.find_all(QStringLiteral("DocumentRow")))
-        if (row->isVisible() && row->property("title").toString() == title) return row;
-    return nullptr;
-}
 
 std::string sha256_of(const fs::path& path) {
     const QByteArray bytes = QByteArray::fromStdString(read_bytes(path));
@@ -134,6 +41,9 @@ struct Road {
     const char* search;         // an accent-free query that finds only this document
     milliseconds recognition_limit;
 };
+
+// Test names and failure messages show the row's name.
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class WindowRoad : public ::testing::TestWithParam<Road> {};
 

@@ -1,0 +1,99 @@
+// The picture of the main window for the project's README: a few realistic documents typed
+// into the real window, one with its file attached and two starred. The picture is saved in
+// the build's screenshots folder; the README's copy (docs/main-window.png) is taken from it.
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/scripted_desktop.h"
+#include "e2e/window_driving.h"
+#include "support/temp_dir.h"
+#include "ui/support/ui_harness.h"
+
+namespace kavelo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TypedDocument {
+    const char* code;
+    const char* title;
+    const char* issuer;
+    const char* date;
+    bool starred;
+};
+
+// Oldest first: each saved document goes to the top of the list.
+constexpr TypedDocument DOCUMENTS[] = {
+    {"1375/STTTT-VP", "Công văn về việc đôn đốc nộp báo cáo thống kê quý II", "Sở Thông tin và Truyền thông",
+     "03/07/2024", false},
+    {"102/TB-UBND", "Thông báo kết luận của Chủ tịch UBND tỉnh tại cuộc họp giao ban tháng 5",
+     "Văn phòng UBND tỉnh Tavona", "28/05/2024", false},
+    {"45/KH-UBND", "Kế hoạch triển khai công tác văn thư năm 2024", "UBND tỉnh Tavona", "15/04/2024", true},
+    {"27/NQ-HĐND", "Nghị quyết về kế hoạch phát triển kinh tế - xã hội năm 2025", "HĐND tỉnh Tavona",
+     "10/12/2024", false},
+    {"310/BC-UBND", "Báo cáo tổng kết công tác cải cách hành chính năm 2024", "UBND huyện Phú An", "20/12/2024",
+     false},
+};
+
+void add_typed(UiWindow& ui, const TypedDocument& doc) {
+    ui.click(ui.get(QStringLiteral("AddDocumentButton")));
+    ASSERT_TRUE(ui.win().document_form_visible());
+    ui.click(ui.get(QStringLiteral("FormCodeInput")));
+    type_text(ui, qs(doc.code));
+    ui.click(ui.get(QStringLiteral("FormTitleInput")));
+    type_text(ui, qs(doc.title));
+    ui.click(ui.get(QStringLiteral("FormIssuerInput")));
+    type_text(ui, qs(doc.issuer));
+    replace_text(ui, ui.get(QStringLiteral("FormDateInput")), qs(doc.date));
+    ui.click(ui.get(QStringLiteral("DocumentFormSave")));
+    ASSERT_FALSE(ui.win().document_form_visible()) << str(ui.win().form_error_text());
+}
+
+TEST(MainWindowPicture, AFewDocuments) {
+    TempDir outside;
+    const fs::path picked = outside / "QD-12-chuyen-doi-so.pdf";
+    fs::copy_file(fs::path(KAVELO_FIXTURES_DIR) / "extract" / "pdf_text_layer_header.pdf", picked);
+    ScopedDesktop desktop;
+    UiWindow ui(UiWindow::Mode::started);
+    ASSERT_NE(ui.quick_window(), nullptr);
+    ui.quick_window()->requestActivate();
+
+    for (const TypedDocument& doc : DOCUMENTS) {
+        SCOPED_TRACE(doc.title);
+        add_typed(ui, doc);
+        if (doc.starred) {
+            QQuickItem* row = row_titled(ui, qs(doc.title));
+            ASSERT_NE(row, nullptr);
+            ui.click(ui.get(QStringLiteral("starButton"), row));
+        }
+    }
+
+    // The newest document comes from a PDF: recognition fills it, the issuer is typed.
+    ui.click(ui.get(QStringLiteral("AddDocumentButton")));
+    desktop->open_answers.push_back(picked);
+    ui.click(ui.get(QStringLiteral("PickAttachmentButton")));
+    ASSERT_TRUE(wait_until(ui, [&] { return !ui.win().form_recognizing() && !ui.win().form_status_text().isEmpty(); },
+                           std::chrono::seconds(30)));
+    ui.click(ui.get(QStringLiteral("FormIssuerInput")));
+    type_text(ui, qs("UBND tỉnh Tavona"));
+    ui.click(ui.get(QStringLiteral("DocumentFormSave")));
+    ASSERT_FALSE(ui.win().document_form_visible());
+    QQuickItem* row = row_titled(ui, qs("Quyết định về việc ban hành kế hoạch chuyển đổi số"));
+    ASSERT_NE(row, nullptr);
+    ui.click(ui.get(QStringLiteral("starButton"), row));
+
+    EXPECT_EQ(ui.win().document_count(), 6);
+    EXPECT_EQ(ui.win().starred_count(), 2);
+    // The toast of the last change clears itself; the picture shows the window at rest.
+    ASSERT_TRUE(wait_until(ui, [&] { return ui.win().toast_text().isEmpty(); }, std::chrono::seconds(10)));
+    ui.hover(ui.get(QStringLiteral("HeaderTitle")));
+    const QString path = ui.screenshot();
+    EXPECT_TRUE(fs::exists(path.toStdString()));
+}
+
+}  // namespace
+}  // namespace kavelo::testing
