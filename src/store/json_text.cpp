@@ -1,8 +1,10 @@
-// The data file is written in two passes over the store: one that counts the exact length of
-// the text, one that writes it into a buffer of that size. A store of 100,000 documents is
-// tens of megabytes, and growing a string by appends costs more than the write to disk.
+// The data file is written into a buffer sized in advance from the lengths of the texts
+// (escapes are rare, and the buffer grows when they need more room). A store of 100,000
+// documents is tens of megabytes, and growing a string by appends costs more than the write
+// to disk.
 #include "store/json_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -40,32 +42,48 @@ const char* find_escape(const char* p, const char* end) {
     return p;
 }
 
-struct CountSink {
+// The length of the text with no escapes: a close lower bound, cheap to take.
+struct SizeSink {
     std::size_t n = 0;
     void put(const char*, std::size_t len) { n += len; }
     void put(char) { ++n; }
-    void put_string(std::string_view s) {
-        n += s.size() + 2;
-        const char* end = s.data() + s.size();
-        for (const char* q = find_escape(s.data(), end); q != end; q = find_escape(q + 1, end))
-            n += ESCAPE_EXTRA[static_cast<unsigned char>(*q)];
-    }
+    void put_string(std::string_view s) { n += s.size() + 2; }
 };
 
+// Writes into `out` from `start`, growing it when a write may not fit; `finish` trims it.
 struct BufferSink {
+    std::string& out;
     char* p;
+    char* end;
+
+    BufferSink(std::string& target, std::size_t start) : out(target), p(target.data() + start),
+                                                         end(target.data() + target.size()) {}
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end - p) >= n) return;
+        std::size_t used = static_cast<std::size_t>(p - out.data());
+        out.resize(std::max(out.size() * 2, used + n));
+        p = out.data() + used;
+        end = out.data() + out.size();
+    }
+    void finish() { out.resize(static_cast<std::size_t>(p - out.data())); }
     void put(const char* s, std::size_t len) {
+        room(len);
         std::memcpy(p, s, len);
         p += len;
     }
-    void put(char c) { *p++ = c; }
+    void put(char c) {
+        room(1);
+        *p++ = c;
+    }
     void put_string(std::string_view s) {
+        room(6 * s.size() + 2);  // every byte escaped as \u00xx at the most
         *p++ = '"';
         const char* run = s.data();
-        const char* end = run + s.size();
-        for (const char* q = find_escape(run, end); q != end; q = find_escape(q + 1, end)) {
+        const char* stop = run + s.size();
+        for (const char* q = find_escape(run, stop); q != stop; q = find_escape(q + 1, stop)) {
             unsigned char c = static_cast<unsigned char>(*q);
-            put(run, static_cast<std::size_t>(q - run));
+            std::memcpy(p, run, static_cast<std::size_t>(q - run));
+            p += q - run;
             run = q + 1;
             *p++ = '\\';
             switch (c) {
@@ -84,7 +102,8 @@ struct BufferSink {
                     *p++ = HEX[c & 15];
             }
         }
-        put(run, static_cast<std::size_t>(end - run));
+        std::memcpy(p, run, static_cast<std::size_t>(stop - run));
+        p += stop - run;
         *p++ = '"';
     }
 };
@@ -198,15 +217,16 @@ void data(Sink& out, const model::Data& d) {
     out.put('}');
 }
 
-// Appends what `write` produces to `out`, sized exactly by a counting pass.
+// Appends what `write` produces to `out`.
 template <class Write>
 void append_counted(std::string& out, Write write) {
-    CountSink count;
-    write(count);
+    SizeSink size;
+    write(size);
     std::size_t start = out.size();
-    out.resize(start + count.n);
-    BufferSink sink{out.data() + start};
+    out.resize(start + size.n + size.n / 16 + 64);
+    BufferSink sink(out, start);
     write(sink);
+    sink.finish();
 }
 
 }  // namespace
