@@ -138,7 +138,9 @@ int main() {
                 (void)platform::run_process("pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page),
                                                          "-scale-to-x", "2000", "-scale-to-y", "-1", "-singlefile",
                                                          scan.string(), base.string()});
-                (void)extract::run_tesseract(*setup, base.string() + ".ppm", '6');
+                // The same OCR runs the pipeline makes on a page (block mode, then automatic mode
+                // when the first text is poor).
+                (void)extract::ocr_image_file(*setup, base.string() + ".ppm");
             }
         });
         std::printf("%-28s %10.4f s   direct render+tesseract %.4f s   ratio %.2f (target <= 1.15)\n",
