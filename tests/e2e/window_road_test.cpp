@@ -141,7 +141,6 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     ASSERT_TRUE(win.detail_dialog_visible());
     EXPECT_EQ(str(UiWindow::text_of(ui.get(QStringLiteral("DetailTitle")))), road.title);
     EXPECT_TRUE(win.detail_has_file());
-    const QString first_id = win.detail_id();
     ui.click(ui.get(QStringLiteral("ManageLinksButton")));
     ASSERT_TRUE(win.relations_dialog_visible());
     ASSERT_EQ(win.link_target_choices().size(), 2) << str(win.link_target_choices().join(u'|'));
@@ -222,49 +221,53 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     EXPECT_EQ(win.document_count(), 0);
     EXPECT_TRUE(files_under(data_dir / "files").empty());
 
-    // A replacing restore of the ZIP brings everything back.
-    open_section(ui, 3);
-    QQuickItem* overwrite = ui.get(QStringLiteral("overwriteCheck"));
-    ASSERT_NE(overwrite, nullptr);
-    scroll_into_view(ui, overwrite);
-    if (!overwrite->property("checked").toBool()) ui.click(overwrite);
-    EXPECT_TRUE(win.import_replace());
-    desktop->open_answers.push_back(zip_backup);
-    click_scrolled(ui, QStringLiteral("importBackupButton"));
-    ASSERT_TRUE(win.confirm_dialog_visible());
-    EXPECT_EQ(str(win.confirm_title()), "Ghi đè toàn bộ kho?");
-    ui.click(ui.get(QStringLiteral("ConfirmDialogConfirmButton")));
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.backup_busy() && !win.confirm_dialog_visible(); },
-                           std::chrono::seconds(30)))
-        << str(win.confirm_message());
-    EXPECT_TRUE(win.toast_text().startsWith(qs("Đã nhập "))) << str(win.toast_text());
-    EXPECT_EQ(win.document_count(), 2);
-    EXPECT_EQ(win.starred_count(), 1);
+    // A replacing restore of the ZIP brings everything back; so does one of the JSON backup
+    // over it, its attachment decoded from the backup's text.
+    for (const fs::path& backup : {zip_backup, json_backup}) {
+        SCOPED_TRACE(backup.filename().string());
+        open_section(ui, 3);
+        QQuickItem* overwrite = ui.get(QStringLiteral("overwriteCheck"));
+        ASSERT_NE(overwrite, nullptr);
+        scroll_into_view(ui, overwrite);
+        if (!overwrite->property("checked").toBool()) ui.click(overwrite);
+        EXPECT_TRUE(win.import_replace());
+        desktop->open_answers.push_back(backup);
+        click_scrolled(ui, QStringLiteral("importBackupButton"));
+        ASSERT_TRUE(win.confirm_dialog_visible());
+        EXPECT_EQ(str(win.confirm_title()), "Ghi đè toàn bộ kho?");
+        ui.click(ui.get(QStringLiteral("ConfirmDialogConfirmButton")));
+        ASSERT_TRUE(wait_until(ui, [&] { return !win.backup_busy() && !win.confirm_dialog_visible(); },
+                               std::chrono::seconds(30)))
+            << str(win.confirm_message());
+        EXPECT_TRUE(win.toast_text().startsWith(qs("Đã nhập "))) << str(win.toast_text());
+        EXPECT_EQ(win.document_count(), 2);
+        EXPECT_EQ(win.starred_count(), 1);
 
-    const Result<model::Data> after = read_store(data_dir);
-    ASSERT_TRUE(after) << after.error();
-    ASSERT_EQ(after->docs.size(), before->docs.size());
-    for (std::size_t i = 0; i < before->docs.size(); ++i) {
-        SCOPED_TRACE(before->docs[i].title);
-        const model::Doc& a = before->docs[i];
-        const model::Doc& b = after->docs[i];
-        EXPECT_EQ(b.id, a.id);
-        EXPECT_EQ(b.title, a.title);
-        EXPECT_EQ(b.code, a.code);
-        EXPECT_EQ(b.date, a.date);
-        EXPECT_EQ(b.note, a.note);
-        EXPECT_EQ(b.starred, a.starred);
-        EXPECT_EQ(b.hasFile, a.hasFile);
-        EXPECT_EQ(b.fileName, a.fileName);
+        const Result<model::Data> after = read_store(data_dir);
+        ASSERT_TRUE(after) << after.error();
+        ASSERT_EQ(after->docs.size(), before->docs.size());
+        for (std::size_t i = 0; i < before->docs.size(); ++i) {
+            SCOPED_TRACE(before->docs[i].title);
+            const model::Doc& a = before->docs[i];
+            const model::Doc& b = after->docs[i];
+            EXPECT_EQ(b.id, a.id);
+            EXPECT_EQ(b.title, a.title);
+            EXPECT_EQ(b.code, a.code);
+            EXPECT_EQ(b.date, a.date);
+            EXPECT_EQ(b.note, a.note);
+            EXPECT_EQ(b.starred, a.starred);
+            EXPECT_EQ(b.hasFile, a.hasFile);
+            EXPECT_EQ(b.fileName, a.fileName);
+        }
+        ASSERT_EQ(after->relations.size(), 1u);
+        EXPECT_EQ(after->relations[0].id, before->relations[0].id);
+        EXPECT_EQ(after->relations[0].from, before->relations[0].from);
+        EXPECT_EQ(after->relations[0].to, before->relations[0].to);
+        const auto files_after = files_under(data_dir / "files");
+        ASSERT_EQ(files_after.size(), 1u);
+        EXPECT_EQ(files_after, files_before) << "the attachment is not back byte for byte";
+        EXPECT_EQ(sha256_of(data_dir / "files" / files_after.begin()->first), sha256_of(picked));
     }
-    ASSERT_EQ(after->relations.size(), 1u);
-    EXPECT_EQ(after->relations[0].id, before->relations[0].id);
-    EXPECT_EQ(after->relations[0].from, before->relations[0].from);
-    EXPECT_EQ(after->relations[0].to, before->relations[0].to);
-    const auto files_after = files_under(data_dir / "files");
-    EXPECT_EQ(files_after, files_before) << "the attachment is not back byte for byte";
-    EXPECT_EQ(sha256_of(data_dir / "files" / files_after.begin()->first), sha256_of(picked));
-    EXPECT_EQ(win.detail_id(), first_id);  // untouched: no detail opened since
 
     open_section(ui, 0);
     ui.screenshot("09-restored");
