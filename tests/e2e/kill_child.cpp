@@ -1,16 +1,21 @@
 #include "e2e/kill_child.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTest>
 #include <QThread>
+#include <QtQuickTest/quicktest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/data_saving.h"
@@ -38,50 +43,108 @@ std::optional<model::Doc> find_doc(const std::string& title, bool in_trash) {
     return std::nullopt;
 }
 
-std::optional<std::string> id_of(const std::string& title, bool in_trash) {
-    const auto doc = find_doc(title, in_trash);
-    if (!doc) return std::nullopt;
-    return doc->id;
-}
-
 // The message dialog that a failed write of data.json opens.
 bool save_failed(const app::MainWindow& w) {
     return w.confirm_dialog_visible() && w.confirm_title() == QString::fromUtf8(app::SAVE_FAILED_TITLE);
 }
 
-// Makes one change through the window object's callbacks, as the views raise them. True when
-// the handler finished and the change is in memory; the handlers write data.json before they
-// return.
-bool make_change(app::MainWindow& w, const std::string& title, ChangeKind kind) {
+// The root window driven as a user drives it: items found by objectName, real clicks at
+// their centres and real key events for typing.
+class Driver {
+public:
+    explicit Driver(QQuickWindow* window) : window_(window) {}
+
+    void settle() const {
+        QCoreApplication::processEvents();
+        if (QQuickTest::qIsPolishScheduled(window_)) static_cast<void>(QQuickTest::qWaitForPolish(window_));
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<QQuickItem*> find_all(const QString& name, QQuickItem* under = nullptr) const {
+        std::vector<QQuickItem*> out;
+        collect(under ? under : window_->contentItem(), name, out);
+        return out;
+    }
+
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) const {
+        const auto all = find_all(name, under);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // The visible item named `name` whose property `key` is `value`.
+    QQuickItem* find_with(const QString& name, const char* key, const QString& value) const {
+        for (QQuickItem* item : find_all(name))
+            if (item->isVisible() && item->property(key).toString() == value) return item;
+        return nullptr;
+    }
+
+    bool click(QQuickItem* item) const {
+        if (!item) return false;
+        settle();
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseMove(window_, at);
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        return true;
+    }
+
+    void type(const QString& text) const {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(window_, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(window_, &release);
+        }
+        settle();
+    }
+
+    bool open_section(int index) const {
+        const auto items = find_all(QStringLiteral("SidebarNavItem"));
+        return items.size() > static_cast<std::size_t>(index) && click(items[static_cast<std::size_t>(index)]);
+    }
+
+private:
+    static void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+        if (item->objectName() == name) out.push_back(item);
+        for (QQuickItem* child : item->childItems()) collect(child, name, out);
+    }
+
+    QQuickWindow* window_;
+};
+
+// Makes one change with clicks and typing in the window. True when the change is in memory;
+// the handlers the clicks raise write data.json before they return.
+bool make_change(const Driver& ui, app::MainWindow& w, const std::string& title, ChangeKind kind) {
     const QString qtitle = QString::fromStdString(title);
     switch (kind) {
         case ChangeKind::add:
-            w.on_new_document();
-            if (!w.document_form_visible()) return false;
-            w.set_form_title(qtitle);
-            w.set_form_note(QStringLiteral("Ghi chú của ") + qtitle);
-            w.on_save_document();
-            return !w.document_form_visible() && id_of(title, false).has_value();
+            if (!ui.click(ui.find(QStringLiteral("AddDocumentButton"))) || !w.document_form_visible()) return false;
+            if (!ui.click(ui.find(QStringLiteral("FormTitleInput")))) return false;
+            ui.type(qtitle);
+            if (!ui.click(ui.find(QStringLiteral("DocumentFormSave")))) return false;
+            return !w.document_form_visible() && find_doc(title, false).has_value();
         case ChangeKind::star: {
-            const auto id = id_of(title, false);
-            if (!id) return false;
-            w.on_toggle_starred(QString::fromStdString(*id));
+            QQuickItem* row = ui.find_with(QStringLiteral("DocumentRow"), "title", qtitle);
+            if (!row || !ui.click(ui.find(QStringLiteral("starButton"), row))) return false;
             const auto doc = find_doc(title, false);
             return doc && doc->starred;
         }
         case ChangeKind::trash: {
-            const auto id = id_of(title, false);
-            if (!id) return false;
-            w.on_delete_document(QString::fromStdString(*id));
-            if (!w.confirm_dialog_visible()) return false;
-            w.on_confirm_accepted();
-            return id_of(title, true).has_value();
+            QQuickItem* row = ui.find_with(QStringLiteral("DocumentRow"), "title", qtitle);
+            if (!row || !ui.click(ui.find(QStringLiteral("deleteButton"), row)) || !w.confirm_dialog_visible())
+                return false;
+            if (!ui.click(ui.find(QStringLiteral("ConfirmDialogConfirmButton")))) return false;
+            return find_doc(title, true).has_value();
         }
         case ChangeKind::restore: {
-            const auto id = id_of(title, true);
-            if (!id) return false;
-            w.on_restore_document(QString::fromStdString(*id));
-            return id_of(title, false).has_value();
+            if (!ui.open_section(4)) return false;
+            QQuickItem* row = nullptr;
+            for (QQuickItem* candidate : ui.find_all(QStringLiteral("TrashRow"))) {
+                QQuickItem* text = ui.find(QStringLiteral("titleText"), candidate);
+                if (text && text->property("text").toString() == qtitle) row = candidate;
+            }
+            if (!row || !ui.click(ui.find(QStringLiteral("restoreButton"), row))) return false;
+            return ui.open_section(0) && find_doc(title, false).has_value();
         }
     }
     return false;
@@ -105,14 +168,17 @@ int run_kill_child(int report_fd, int round) {
     }
     const app::SharedState state = app::start_app(window);
     (*root)->show();
-    QCoreApplication::processEvents();
+    if (!QTest::qWaitForWindowExposed(*root)) return 2;
+    (*root)->requestActivate();
+    const Driver driver(*root);
+    driver.settle();
     if (!report(report_fd, "started")) return 2;
 
     for (int index = 0; index < KILL_CHILD_DOCUMENTS; ++index) {
         const std::string title = kill_child_title(round, index);
         for (int change = 0; change < CHANGES_PER_DOCUMENT; ++change) {
             const auto kind = static_cast<ChangeKind>(change);
-            if (!make_change(window, title, kind) || save_failed(window)) {
+            if (!make_change(driver, window, title, kind) || save_failed(window)) {
                 std::fprintf(stderr, "change %d of \"%s\" failed\n", change, title.c_str());
                 return 3;
             }

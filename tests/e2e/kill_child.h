@@ -1,9 +1,9 @@
 #pragma once
 
 // The child role of the e2e executable, used by the kill loop: the program's real start-up
-// and root window in a process of its own, with changes made through the real handlers the
-// way the views raise them. Each change whose save has completed is reported as one line on
-// a pipe; the parent kills the process at a moment of its choosing.
+// and root window in a process of its own (offscreen), with changes made by clicking and
+// typing in the window. Each change whose save has completed is reported as one line on a
+// pipe; the parent kills the process at a moment of its choosing.
 
 #include <string>
 

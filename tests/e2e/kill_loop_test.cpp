@@ -3,7 +3,8 @@
 // with the store's own reader. The file must always read, and hold every change whose save
 // had been reported complete (and at most the one change after it, whose save may have
 // finished just before the kill). Most rounds run this executable in its child role (the
-// program's real start-up, root window and handlers, see kill_child.h); every fifth round
+// program's real start-up and root window, changed by clicks and typing, see kill_child.h);
+// every fifth round
 // kills the real `kavelo` binary, which must leave the store exactly as it found it.
 //
 // The seed is printed; KAVELO_E2E_SEED replays a run.
