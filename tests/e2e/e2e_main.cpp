@@ -3,11 +3,10 @@
 // With KAVELO_E2E_REPORT_FD set, the executable runs as the kill loop's child instead of
 // running tests (kill_child.h).
 
-#include <QApplication>
-#include <QQuickStyle>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QQuickStyle>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

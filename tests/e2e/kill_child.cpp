@@ -1,5 +1,8 @@
 #include "e2e/kill_child.h"
 
+#include <QtQuickTest/quicktest.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
@@ -8,10 +11,6 @@
 #include <QString>
 #include <QTest>
 #include <QThread>
-#include <QtQuickTest/quicktest.h>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -100,7 +99,8 @@ public:
 
     bool open_section(int index) const {
         const auto items = find_all(QStringLiteral("SidebarNavItem"));
-        return items.size() > static_cast<std::size_t>(index) && click(items[static_cast<std::size_t>(index)]);
+        return items.size() > static_cast<std::size_t>(index) &&
+               click(items[static_cast<std::size_t>(index)]);
     }
 
 private:
@@ -118,7 +118,8 @@ bool make_change(const Driver& ui, app::MainWindow& w, const std::string& title,
     const QString qtitle = QString::fromStdString(title);
     switch (kind) {
         case ChangeKind::add:
-            if (!ui.click(ui.find(QStringLiteral("AddDocumentButton"))) || !w.document_form_visible()) return false;
+            if (!ui.click(ui.find(QStringLiteral("AddDocumentButton"))) || !w.document_form_visible())
+                return false;
             if (!ui.click(ui.find(QStringLiteral("FormTitleInput")))) return false;
             ui.type(qtitle);
             if (!ui.click(ui.find(QStringLiteral("DocumentFormSave")))) return false;
@@ -131,7 +132,8 @@ bool make_change(const Driver& ui, app::MainWindow& w, const std::string& title,
         }
         case ChangeKind::trash: {
             QQuickItem* row = ui.find_with(QStringLiteral("DocumentRow"), "title", qtitle);
-            if (!row || !ui.click(ui.find(QStringLiteral("deleteButton"), row)) || !w.confirm_dialog_visible())
+            if (!row || !ui.click(ui.find(QStringLiteral("deleteButton"), row)) ||
+                !w.confirm_dialog_visible())
                 return false;
             if (!ui.click(ui.find(QStringLiteral("ConfirmDialogConfirmButton")))) return false;
             return find_doc(title, true).has_value();

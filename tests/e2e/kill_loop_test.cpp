@@ -4,15 +4,14 @@
 // had been reported complete (and at most the one change after it, whose save may have
 // finished just before the kill). Most rounds run this executable in its child role (the
 // program's real start-up and root window, changed by clicks and typing, see kill_child.h);
-// every fifth round
-// kills the real `kavelo` binary, which must leave the store exactly as it found it.
+// every fifth round kills the real `kavelo` binary, which must leave the store exactly as it
+// found it.
 //
 // The seed is printed; KAVELO_E2E_SEED replays a run.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -79,10 +78,18 @@ Snapshot expected_after(int round, int changes) {
     for (int j = 0; j < changes; ++j) {
         DocState& s = out[kill_child_title(round, j / CHANGES_PER_DOCUMENT)];
         switch (static_cast<ChangeKind>(j % CHANGES_PER_DOCUMENT)) {
-            case ChangeKind::add: s = DocState{false, false, 1}; break;
-            case ChangeKind::star: s.starred = true; break;
-            case ChangeKind::trash: s.in_trash = true; break;
-            case ChangeKind::restore: s.in_trash = false; break;
+            case ChangeKind::add:
+                s = DocState{false, false, 1};
+                break;
+            case ChangeKind::star:
+                s.starred = true;
+                break;
+            case ChangeKind::trash:
+                s.in_trash = true;
+                break;
+            case ChangeKind::restore:
+                s.in_trash = false;
+                break;
         }
     }
     return out;
@@ -151,7 +158,8 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
         ChildProcess child(options);
         ASSERT_TRUE(child.started());
         const std::optional<int> early = child.wait_for(milliseconds(delay));
-        ASSERT_FALSE(early.has_value()) << "the process ended by itself before the kill:\n" << read_bytes(log);
+        ASSERT_FALSE(early.has_value()) << "the process ended by itself before the kill:\n"
+                                        << read_bytes(log);
         child.send(SIGKILL);
         const std::optional<int> status = child.wait_for(REAP_LIMIT);
         ASSERT_TRUE(status.has_value()) << "the killed process was not reaped";
@@ -188,14 +196,17 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
         const Snapshot now = snapshot_of(*data);
 
         // Earlier rounds' documents are exactly as they were.
-        EXPECT_EQ(without_round(now, round), stored) << "now:\n" << describe(now) << "before:\n" << describe(stored);
+        EXPECT_EQ(without_round(now, round), stored) << "now:\n"
+                                                     << describe(now) << "before:\n"
+                                                     << describe(stored);
         // This round's documents hold every reported change, and at most one more.
         const Snapshot mine = only_round(now, round);
         const Snapshot reported = expected_after(round, changes);
         const Snapshot one_more = expected_after(round, changes + 1);
-        EXPECT_TRUE(mine == reported || mine == one_more)
-            << changes << " changes reported; stored:\n" << describe(mine) << "expected:\n" << describe(reported)
-            << "or:\n" << describe(one_more);
+        EXPECT_TRUE(mine == reported || mine == one_more) << changes << " changes reported; stored:\n"
+                                                          << describe(mine) << "expected:\n"
+                                                          << describe(reported) << "or:\n"
+                                                          << describe(one_more);
         stored = now;
     }
     std::printf("kill loop: %d rounds, %d reported changes\n", rounds_run, changes_seen);

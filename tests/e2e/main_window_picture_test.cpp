@@ -2,10 +2,9 @@
 // into the real window, one with its file attached and two starred. The picture is saved in
 // the build's screenshots folder; the README's copy (docs/main-window.png) is taken from it.
 
-#include <QQuickWindow>
-
 #include <gtest/gtest.h>
 
+#include <QQuickWindow>
 #include <filesystem>
 
 #include "app/scripted_desktop.h"
@@ -35,8 +34,8 @@ constexpr TypedDocument DOCUMENTS[] = {
     {"45/KH-UBND", "Kế hoạch triển khai công tác văn thư năm 2024", "UBND tỉnh Tavona", "15/04/2024", true},
     {"27/NQ-HĐND", "Nghị quyết về kế hoạch phát triển kinh tế - xã hội năm 2025", "HĐND tỉnh Tavona",
      "10/12/2024", false},
-    {"310/BC-UBND", "Báo cáo tổng kết công tác cải cách hành chính năm 2024", "UBND huyện Phú An", "20/12/2024",
-     false},
+    {"310/BC-UBND", "Báo cáo tổng kết công tác cải cách hành chính năm 2024", "UBND huyện Phú An",
+     "20/12/2024", false},
 };
 
 void add_typed(UiWindow& ui, const TypedDocument& doc) {
@@ -76,8 +75,9 @@ TEST(MainWindowPicture, AFewDocuments) {
     ui.click(ui.get(QStringLiteral("AddDocumentButton")));
     desktop->open_answers.push_back(picked);
     ui.click(ui.get(QStringLiteral("PickAttachmentButton")));
-    ASSERT_TRUE(wait_until(ui, [&] { return !ui.win().form_recognizing() && !ui.win().form_status_text().isEmpty(); },
-                           std::chrono::seconds(30)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !ui.win().form_recognizing() && !ui.win().form_status_text().isEmpty(); },
+        std::chrono::seconds(30)));
     ui.click(ui.get(QStringLiteral("FormIssuerInput")));
     type_text(ui, qs("UBND tỉnh Tavona"));
     ui.click(ui.get(QStringLiteral("DocumentFormSave")));
@@ -89,7 +89,8 @@ TEST(MainWindowPicture, AFewDocuments) {
     EXPECT_EQ(ui.win().document_count(), 6);
     EXPECT_EQ(ui.win().starred_count(), 2);
     // The toast of the last change clears itself; the picture shows the window at rest.
-    ASSERT_TRUE(wait_until(ui, [&] { return ui.win().toast_text().isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return ui.win().toast_text().isEmpty(); }, std::chrono::seconds(10)));
     ui.hover(ui.get(QStringLiteral("HeaderTitle")));
     const QString path = ui.screenshot();
     EXPECT_TRUE(fs::exists(path.toStdString()));

@@ -4,10 +4,9 @@
 // the close button (WM_DELETE_WINDOW). The program must end with exit code 0 and leave every
 // file of its data folder exactly as it was: nothing is written at exit.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -112,7 +111,8 @@ TEST(ProgramExit, ClosingTheWindowEndsWithCodeZeroAndWritesNothing) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!window && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.wait_for(milliseconds(50)).has_value())
-            << "the program ended before its window showed:\n" << read_bytes(temp / "kavelo.log");
+            << "the program ended before its window showed:\n"
+            << read_bytes(temp / "kavelo.log");
         window = display.find_window(WINDOW_TITLE);
     }
     ASSERT_TRUE(window.has_value()) << "no window titled " << WINDOW_TITLE;

@@ -1,11 +1,11 @@
 #include "e2e/window_driving.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
-
-#include <gtest/gtest.h>
 
 namespace kavelo::testing {
 
@@ -55,14 +55,15 @@ void scroll_into_view(UiWindow& ui, QQuickItem* item) {
     for (QQuickItem* view : scrolling_ancestors(item)) {
         bool inside = false;
         for (int step = 0; step < 60 && !inside; ++step) {
-            const QRectF shown = UiWindow::scene_rect(view).intersected(QRectF(QPointF(0, 0), ui.quick_window()->size()));
+            const QRectF shown =
+                UiWindow::scene_rect(view).intersected(QRectF(QPointF(0, 0), ui.quick_window()->size()));
             const QRectF rect = UiWindow::scene_rect(item);
             inside = rect.top() >= shown.top() && rect.bottom() <= shown.bottom();
             if (inside || rect.height() > shown.height()) break;
             const int delta = rect.bottom() > shown.bottom() ? -120 : 120;
             const QPointF at = shown.center();
-            QWheelEvent wheel(at, ui.quick_window()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, ui.quick_window()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(ui.quick_window(), &wheel);
             QTest::qWait(30);
             ui.settle();
@@ -92,6 +93,5 @@ QQuickItem* row_titled(UiWindow& ui, const QString& title) {
         if (row->isVisible() && row->property("title").toString() == title) return row;
     return nullptr;
 }
-
 
 }  // namespace kavelo::testing

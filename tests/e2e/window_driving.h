@@ -5,7 +5,6 @@
 
 #include <QQuickItem>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <string>

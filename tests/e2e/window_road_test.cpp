@@ -5,12 +5,11 @@
 // attached file: a PDF with a text layer, and a scanned PDF read by the real PDFium and
 // Tesseract.
 
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <ostream>
@@ -36,9 +35,9 @@ std::string sha256_of(const fs::path& path) {
 
 struct Road {
     const char* name;
-    const char* fixture;        // under tests/fixtures/extract
-    const char* title;          // what recognition puts in the title field
-    const char* search;         // an accent-free query that finds only this document
+    const char* fixture;  // under tests/fixtures/extract
+    const char* title;    // what recognition puts in the title field
+    const char* search;   // an accent-free query that finds only this document
     milliseconds recognition_limit;
 };
 
@@ -78,8 +77,9 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     ui.click(ui.get(QStringLiteral("PickAttachmentButton")));
     ASSERT_EQ(desktop->open_asks.size(), 1u);
     EXPECT_EQ(str(desktop->open_asks[0].filter_name), "Tài liệu");
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.form_recognizing() && !win.form_status_text().isEmpty(); },
-                           road.recognition_limit))
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.form_recognizing() && !win.form_status_text().isEmpty(); },
+        road.recognition_limit))
         << "recognition did not end; status: " << str(win.form_status_text());
     EXPECT_TRUE(win.form_status_text().startsWith(qs("Đã điền tự động: "))) << str(win.form_status_text());
     EXPECT_FALSE(win.form_status_is_error());
@@ -193,12 +193,14 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     open_section(ui, 3);
     desktop->save_answers.push_back(zip_backup);
     click_scrolled(ui, QStringLiteral("exportZipButton"));
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.backup_busy(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.backup_busy(); }, std::chrono::seconds(30)));
     EXPECT_EQ(str(win.toast_text()), "Đã xuất sao lưu ZIP.");
     ASSERT_TRUE(fs::exists(zip_backup));
     desktop->save_answers.push_back(json_backup);
     click_scrolled(ui, QStringLiteral("exportJsonButton"));
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.backup_busy(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.backup_busy(); }, std::chrono::seconds(30)));
     EXPECT_EQ(str(win.toast_text()), "Đã xuất sao lưu JSON.");
     ASSERT_TRUE(fs::exists(json_backup));
     EXPECT_NE(read_bytes(json_backup).find("kvl-json"), std::string::npos);
@@ -236,8 +238,9 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
         ASSERT_TRUE(win.confirm_dialog_visible());
         EXPECT_EQ(str(win.confirm_title()), "Ghi đè toàn bộ kho?");
         ui.click(ui.get(QStringLiteral("ConfirmDialogConfirmButton")));
-        ASSERT_TRUE(wait_until(ui, [&] { return !win.backup_busy() && !win.confirm_dialog_visible(); },
-                               std::chrono::seconds(30)))
+        ASSERT_TRUE(wait_until(
+            ui, [&] { return !win.backup_busy() && !win.confirm_dialog_visible(); },
+            std::chrono::seconds(30)))
             << str(win.confirm_message());
         EXPECT_TRUE(win.toast_text().startsWith(qs("Đã nhập "))) << str(win.toast_text());
         EXPECT_EQ(win.document_count(), 2);
@@ -283,12 +286,14 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
 const Road ROADS[] = {
     {"TextLayerPdf", "pdf_text_layer_header.pdf", "Quyết định về việc ban hành kế hoạch chuyển đổi số",
      "quyet dinh ve viec ban hanh", std::chrono::seconds(30)},
-    {"ScannedPdf", "pdf_scan_vietnamese.pdf", "Quyết định về việc ban hành kế hoạch", "quyet dinh ve viec ban hanh",
-     std::chrono::seconds(90)},
+    {"ScannedPdf", "pdf_scan_vietnamese.pdf", "Quyết định về việc ban hành kế hoạch",
+     "quyet dinh ve viec ban hanh", std::chrono::seconds(90)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WindowRoad, ::testing::ValuesIn(ROADS),
-                         [](const ::testing::TestParamInfo<Road>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<Road>& row) {
+                             return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace kavelo::testing
