@@ -29,9 +29,16 @@ std::string title_of(Display* display, Window window) {
     return out;
 }
 
+// Xlib's default handler ends the process on any error. A window may go away between the
+// listing of the windows and a look at one of them (the program creates and destroys
+// helper windows while it starts); such a window is simply skipped.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-XConnection::XConnection(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {}
+XConnection::XConnection(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+    XSetErrorHandler(ignore_error);
+}
 
 XConnection::~XConnection() { disconnect(); }
 
@@ -50,7 +57,7 @@ std::optional<std::uint64_t> XConnection::find_window(const std::string& title) 
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
+        XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
             title_of(display, children[i]) == title)
             found = children[i];
