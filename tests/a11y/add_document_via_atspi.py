@@ -3,7 +3,8 @@
 Run by run_atspi_test.sh, which starts the program with its own X server, session bus and
 accessibility bus, and passes the data folder in KAVELO_DATA_DIR. The script works as a screen
 reader would: it finds the program's window on the AT-SPI bus, reads the sidebar entries,
-presses "Thêm văn bản" through the action of its label, fills the title and date inputs, presses
+presses "Thêm văn bản" through the action of its label, replaces the texts of the title and date
+inputs, presses
 "Lưu văn bản" and then looks for the new record in data.json.
 
 Qt 6.4's text inputs offer no AT-SPI EditableText interface, so an input cannot be given a value
@@ -108,12 +109,24 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 
-def type_into(window, node, text):
+KEYSYM_END = 0xFF57
+KEYSYM_BACKSPACE = 0xFF08
+
+
+def replace_text(window, node, text):
+    """Replaces the input's whole text, as setting its value would."""
     do_action(node, "SetFocus")
     wait_for("the input's focus", lambda: node.getState().contains(pyatspi.STATE_FOCUSED))
     # Without a window manager the X server sends keys to the window under the pointer.
     x, y, w, h = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, pyatspi.MOUSE_ABS)
+    # A new document's date input starts with today's date.
+    old = text_of(node)
+    if old:
+        pyatspi.Registry.generateKeyboardEvent(KEYSYM_END, None, pyatspi.KEY_SYM)
+        for _ in old:
+            pyatspi.Registry.generateKeyboardEvent(KEYSYM_BACKSPACE, None, pyatspi.KEY_SYM)
+        wait_for("the input to empty", lambda: text_of(node) == "")
     pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
     wait_for("the text %r in the input" % text, lambda: text_of(node) == text)
 
@@ -140,10 +153,10 @@ def main():
 
     title = wait_for("the title input",
                      lambda: input_after(window, "Tên văn bản / Trích yếu *"))
-    type_into(window, title, TITLE)
+    replace_text(window, title, TITLE)
     date = wait_for("the date input",
                     lambda: input_after(window, "Ngày ban hành (dd/mm/yyyy)"))
-    type_into(window, date, DATE_TYPED)
+    replace_text(window, date, DATE_TYPED)
 
     do_action(label(window, "Lưu văn bản"), "Press")
     wait_for("the form to close", lambda: label(window, "Thêm văn bản mới") is None)

@@ -21,7 +21,8 @@ void visit(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) 
     const int count = node->childCount();
     for (int i = 0; i < count; ++i) {
         QAccessibleInterface* child = node->child(i);
-        if (!child || !child->isValid()) continue;
+        // A screen reader skips what is not shown (a hidden item and everything in it).
+        if (!child || !child->isValid() || child->state().invisible) continue;
         const QAccessible::Role role = child->role();
         if (!is_structure(role)) out.push_back(child);
         if (!is_widget(role)) visit(child, out);

@@ -2,9 +2,9 @@
 
 // Reads the window the way a screen reader does: through Qt's accessibility interface, from
 // the window's interface down, children in order. Only the exposed elements are kept: texts,
-// lists and the standard widgets; the items that merely lay them out are passed through, and
-// the inner elements of a standard widget (a combo box's text, a check box's indicator) are
-// the widget's own business and are not visited.
+// lists and the standard widgets, while shown; the items that merely lay them out are passed
+// through, and the inner elements of a standard widget (a combo box's text, a check box's
+// indicator) are the widget's own business and are not visited.
 //
 // The tests run on the offscreen platform, where Qt's accessibility never becomes active, so the
 // Controls add no roles or names of their own: what the walk finds is what the QML declares.

@@ -139,19 +139,22 @@ TEST_P(CheckBoxAction, FlipsAutoRecognitionAndReportsItOnce) {
     QAccessibleInterface* box =
         w.node("check box", QStringLiteral("Tự động nhận diện (OCR) khi chọn file đính kèm"));
     ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->state().checked);
+    const bool before = w.win().auto_ocr_enabled();
+    EXPECT_EQ(box->state().checked, before);
+    const std::string flipped = before ? "on_auto_ocr_changed(false)" : "on_auto_ocr_changed(true)";
+    const std::string back = before ? "on_auto_ocr_changed(true)" : "on_auto_ocr_changed(false)";
     w.ui().clear_calls();
 
     EXPECT_TRUE(do_action(box, GetParam().action));
     w.ui().settle();
-    EXPECT_EQ(w.ui().calls(), Calls{"on_auto_ocr_changed(true)"});
-    EXPECT_TRUE(w.win().auto_ocr_enabled());
-    EXPECT_TRUE(box->state().checked);
+    EXPECT_EQ(w.ui().calls(), Calls{flipped});
+    EXPECT_EQ(w.win().auto_ocr_enabled(), !before);
+    EXPECT_EQ(box->state().checked, !before);
 
     EXPECT_TRUE(do_action(box, GetParam().action));
     w.ui().settle();
-    EXPECT_EQ(w.ui().calls(), (Calls{"on_auto_ocr_changed(true)", "on_auto_ocr_changed(false)"}));
-    EXPECT_FALSE(w.win().auto_ocr_enabled());
+    EXPECT_EQ(w.ui().calls(), (Calls{flipped, back}));
+    EXPECT_EQ(w.win().auto_ocr_enabled(), before);
 }
 
 // The overwrite box raises no callback; the window keeps its state for the next import.

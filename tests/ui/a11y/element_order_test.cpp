@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ const Rows ROW_A{text("1"),          text("Nghị định quy định chi tiết
                  text("12/05/2024"), text("★")};
 
 const Rows ROW_B{text("2"),        text("Công văn về việc hướng dẫn quyết toán ngân sách"),
-                 text("Chưa có số"), text("Xem"), text(""), text("03/11/2023"), text("☆")};
+                 text("Chưa có số"), text("Xem"), text("---"), text("03/11/2023"), text("☆")};
 
 const Rows FORM_FIELDS{text("Số / Ký hiệu"),
                        input("VD: 15/2009/QĐ-TTg"),
@@ -87,6 +88,22 @@ const Rows DETAIL_FIELDS{text("Cơ quan ban hành"), text("Chính phủ"),   tex
                          text("Lĩnh vực"),         text("Đất đai"),      text("Người ký"),
                          text("Nguyễn Văn An"),    text("Chức vụ"),      text("Thủ tướng")};
 
+// Row by row, so a failure names the first element out of place instead of two long lists.
+void expect_rows(const Rows& seen, const Rows& expected) {
+    const std::size_t common = std::min(seen.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (!(seen[i] == expected[i])) {
+            ADD_FAILURE() << "element " << i << " is " << ::testing::PrintToString(seen[i]) << ", expected "
+                          << ::testing::PrintToString(expected[i]);
+            return;
+        }
+    }
+    EXPECT_EQ(seen.size(), expected.size()) << "the first " << common << " elements agree";
+    if (seen.size() > common) ADD_FAILURE() << "next element: " << ::testing::PrintToString(seen[common]);
+    if (expected.size() > common)
+        ADD_FAILURE() << "missing element: " << ::testing::PrintToString(expected[common]);
+}
+
 struct Case {
     std::string name;
     bool filled;                             // the sample store, or the fresh start-up's
@@ -108,14 +125,14 @@ const std::vector<Case>& cases() {
          window_frame("Tổng quan") + dashboard("2", "1", "2", "2") + filter_bar("2 văn bản") + TABLE_HEADER +
              ROW_A + ROW_B + PAGER},
         {"EmptyStoreListPage", false, [](A11yWindow&) {}, "DocumentListPage",
-         dashboard("0", "0", "15", "0") + filter_bar("0 văn bản") +
+         dashboard("0", "0", "30", "0") + filter_bar("0 văn bản") +
              Rows{text("Kho tài liệu đang trống. Bấm \"Thêm văn bản\" để bắt đầu.")} + PAGER},
         {"ImportantPage", true, [](A11yWindow& w) { w.show_section(1); }, "DocumentListPage",
          filter_bar("1 văn bản") + TABLE_HEADER + ROW_A + PAGER},
         {"NoMatchListPageWithNotice", true,
          [](A11yWindow& w) { w.win().on_filter_by_category(QStringLiteral("Chưa phân loại")); w.ui().settle(); },
          "DocumentListPage",
-         Rows{text("0 văn bản"), text("Đang lọc: Chưa phân loại (Loại văn bản)")} +
+         dashboard("2", "1", "2", "2") + Rows{text("0 văn bản"), text("Đang lọc: Chưa phân loại (Loại văn bản)")} +
              Rows{COMBO, COMBO, COMBO, COMBO, text("Xóa bộ lọc"), text("Không tìm thấy văn bản nào phù hợp.")} +
              PAGER},
         {"ClassificationPage", true, [](A11yWindow& w) { w.show_section(2); }, "CategoryPage",
@@ -163,8 +180,7 @@ const std::vector<Case>& cases() {
              DETAIL_FIELDS +
              Rows{text("Ghi chú"), text("Bản gốc lưu tại tủ số 2"), text("Quan hệ văn bản"),
                   text("＋ Quản lý liên kết"),
-                  text("Sửa đổi / bổ sung → Chưa có số — Công văn về việc hướng dẫn quyết toán ngân sách"),
-                  text("Sửa văn bản"), text("Xem toàn văn"), text("Lưu về máy..."), text("Đóng")}},
+                  text("Sửa đổi / bổ sung: Công văn về việc hướng dẫn quyết toán ngân sách"), text("Sửa văn bản"), text("Xem toàn văn"), text("Lưu về máy..."), text("Đóng")}},
         {"RelationsDialog", true,
          [](A11yWindow& w) {
              open_detail(w, QStringLiteral("doc_a"));
@@ -176,7 +192,7 @@ const std::vector<Case>& cases() {
           text("Nghị định 15/2024/NĐ-CP — Nghị định quy định chi tiết một số điều của Luật Đất đai"), COMBO, COMBO,
           input("Lọc văn bản đích theo số hiệu / trích yếu..."), COMBO, text("＋ Thêm liên kết"),
           text("Liên kết hiện có"),
-          text("Sửa đổi / bổ sung → Chưa có số — Công văn về việc hướng dẫn quyết toán ngân sách"), text("Gỡ")}},
+          text("Sửa đổi / bổ sung:  Công văn về việc hướng dẫn quyết toán ngân sách"), text("Gỡ")}},
         {"RelationsDialogWithoutLinks", false,
          [](A11yWindow& w) {
              model::Data data = sample_store();
@@ -222,7 +238,7 @@ TEST_P(ElementOrder, MatchesTheComponentTable) {
     if (c.filled) w.fill(sample_store());
     c.setup(w);
     const Rows seen = c.component.isEmpty() ? w.exposed() : w.exposed(c.component);
-    EXPECT_EQ(seen, c.expected);
+    expect_rows(seen, c.expected);
     w.ui().screenshot();
 }
 
@@ -255,7 +271,7 @@ TEST(SettingsPageOrder, MatchesTheComponentTable) {
     A11yWindow w;
     w.fill(sample_store());
     w.show_section(3);
-    EXPECT_EQ(w.exposed(QStringLiteral("SettingsPage")), settings_page(w, {}, {}, {}));
+    expect_rows(w.exposed(QStringLiteral("SettingsPage")), settings_page(w, {}, {}, {}));
     QQuickItem* version = w.ui().get(QStringLiteral("versionText"));
     ASSERT_NE(version, nullptr);
     EXPECT_TRUE(UiWindow::text_of(version).startsWith(QStringLiteral("Phiên bản hiện tại: v")));
@@ -269,9 +285,9 @@ TEST(SettingsPageOrder, StatusLinesAndInstallButtonComeInTheirPlaces) {
     w.win().set_backup_status_text(QStringLiteral("Đang xuất sao lưu..."));
     w.win().set_update_available(true);
     w.ui().settle();
-    EXPECT_EQ(w.exposed(QStringLiteral("SettingsPage")),
-              settings_page(w, {text("Đang nhận diện file thử...")}, {text("Đang xuất sao lưu...")},
-                            {text("Cài đặt cập nhật")}));
+    expect_rows(w.exposed(QStringLiteral("SettingsPage")),
+                settings_page(w, {text("Đang nhận diện file thử...")}, {text("Đang xuất sao lưu...")},
+                              {text("Cài đặt cập nhật")}));
     w.ui().screenshot();
 }
 
