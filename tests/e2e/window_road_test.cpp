@@ -38,6 +38,8 @@ struct Road {
     const char* fixture;  // under tests/fixtures/extract
     const char* title;    // what recognition puts in the title field
     const char* search;   // an accent-free query that finds only this document
+    const char* code;     // what recognition puts in the number field ("" for nothing)
+    const char* date;     // what recognition puts in the date field ("": today's stays)
     milliseconds recognition_limit;
 };
 
@@ -89,6 +91,10 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     QQuickItem* title_input = ui.get(QStringLiteral("FormTitleInput"));
     ASSERT_NE(title_input, nullptr);
     EXPECT_EQ(str(UiWindow::text_of(title_input)), road.title);
+    EXPECT_EQ(str(UiWindow::text_of(ui.get(QStringLiteral("FormCodeInput")))), road.code);
+    if (*road.date) {
+        EXPECT_EQ(str(UiWindow::text_of(ui.get(QStringLiteral("FormDateInput")))), road.date);
+    }
     ui.screenshot("02-form-filled");
 
     click_scrolled(ui, QStringLiteral("FormNoteInput"));
@@ -275,6 +281,21 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     open_section(ui, 0);
     ui.screenshot("09-restored");
 
+    // The restored attachment, saved from its detail to the user's own folder, is the file
+    // that was attached.
+    const fs::path copy = outside / "copy-of-attachment.pdf";
+    QQuickItem* restored_row = row_titled(ui, qs(road.title));
+    ASSERT_NE(restored_row, nullptr);
+    ui.click(ui.get(QStringLiteral("detailButton"), restored_row));
+    ASSERT_TRUE(win.detail_dialog_visible());
+    desktop->save_answers.push_back(copy);
+    ui.click(ui.get(QStringLiteral("SaveAttachmentButton")));
+    EXPECT_EQ(str(win.toast_text()), "Đã lưu file đính kèm.");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(read_bytes(copy), read_bytes(picked));
+    ui.press_key(Qt::Key_Escape);
+    EXPECT_FALSE(win.detail_dialog_visible());
+
     // Closing the window writes nothing.
     const auto everything = files_under(data_dir);
     ui.quick_window()->close();
@@ -285,9 +306,10 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
 
 const Road ROADS[] = {
     {"TextLayerPdf", "pdf_text_layer_header.pdf", "Quyết định về việc ban hành kế hoạch chuyển đổi số",
-     "quyet dinh ve viec ban hanh", std::chrono::seconds(30)},
+     "quyet dinh ve viec ban hanh", "12/QĐ-UBND", "05/03/2024", std::chrono::seconds(30)},
+    // The scan has no text layer: PDFium renders its pages and Tesseract reads them.
     {"ScannedPdf", "pdf_scan_vietnamese.pdf", "Quyết định về việc ban hành kế hoạch",
-     "quyet dinh ve viec ban hanh", std::chrono::seconds(90)},
+     "quyet dinh ve viec ban hanh", "", "", std::chrono::seconds(90)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WindowRoad, ::testing::ValuesIn(ROADS),
