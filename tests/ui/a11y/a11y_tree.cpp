@@ -14,7 +14,8 @@ bool is_structure(QAccessible::Role role) {
 
 // Standard widgets answer for their inner elements themselves.
 bool is_widget(QAccessible::Role role) {
-    return role == QAccessible::ComboBox || role == QAccessible::CheckBox || role == QAccessible::EditableText;
+    return role == QAccessible::ComboBox || role == QAccessible::CheckBox ||
+           role == QAccessible::EditableText;
 }
 
 void visit(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) {
@@ -46,12 +47,18 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 std::string role_name(QAccessible::Role role) {
     switch (role) {
-    case QAccessible::StaticText: return "text";
-    case QAccessible::List: return "list";
-    case QAccessible::ComboBox: return "combo box";
-    case QAccessible::CheckBox: return "check box";
-    case QAccessible::EditableText: return "text input";
-    default: return "role " + std::to_string(static_cast<int>(role));
+        case QAccessible::StaticText:
+            return "text";
+        case QAccessible::List:
+            return "list";
+        case QAccessible::ComboBox:
+            return "combo box";
+        case QAccessible::CheckBox:
+            return "check box";
+        case QAccessible::EditableText:
+            return "text input";
+        default:
+            return "role " + std::to_string(static_cast<int>(role));
     }
 }
 

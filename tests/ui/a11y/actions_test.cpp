@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleActionInterface>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QAccessibleActionInterface>
 
 #include "app/row_models.h"
 #include "ui/a11y/a11y_window.h"
@@ -58,8 +57,10 @@ const std::vector<PressCase>& press_cases() {
          },
          QStringLiteral("Khôi phục"),
          {"on_restore_document(\"doc_c\")"}},
-        {"SaveDocument", [](app::MainWindow& w) { w.set_document_form_visible(true); },
-         QStringLiteral("Lưu văn bản"), {"on_save_document"}},
+        {"SaveDocument",
+         [](app::MainWindow& w) { w.set_document_form_visible(true); },
+         QStringLiteral("Lưu văn bản"),
+         {"on_save_document"}},
         {"EditFromDetail",
          [](app::MainWindow& w) {
              w.set_detail_id(QStringLiteral("doc_a"));
@@ -83,8 +84,10 @@ const std::vector<PressCase>& press_cases() {
          },
          QStringLiteral("Ẩn"),
          {"on_hide_update_banner"}},
-        {"CheckForUpdates", [](app::MainWindow& w) { w.set_current_section(3); },
-         QStringLiteral("Kiểm tra cập nhật"), {"on_check_update"}},
+        {"CheckForUpdates",
+         [](app::MainWindow& w) { w.set_current_section(3); },
+         QStringLiteral("Kiểm tra cập nhật"),
+         {"on_check_update"}},
     };
     return all;
 }
@@ -162,8 +165,9 @@ TEST_P(CheckBoxAction, FlipsTheOverwriteChoice) {
     A11yWindow w(UiWindow::Mode::recording);
     w.win().set_current_section(3);
     w.ui().settle();
-    QAccessibleInterface* box = w.node(
-        "check box", QStringLiteral("Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"));
+    QAccessibleInterface* box =
+        w.node("check box",
+               QStringLiteral("Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"));
     ASSERT_NE(box, nullptr);
     const bool before = w.win().import_replace();
     w.ui().clear_calls();
@@ -178,6 +182,31 @@ INSTANTIATE_TEST_SUITE_P(Actions, CheckBoxAction,
                          ::testing::Values(ToggleCase{"Toggle", QAccessibleActionInterface::toggleAction()},
                                            ToggleCase{"Press", QAccessibleActionInterface::pressAction()}),
                          [](const ::testing::TestParamInfo<ToggleCase>& param) { return param.param.name; });
+
+// An input's value is its text at every moment; its placeholder stays reported while it holds
+// text. (Qt 6.4 gives Quick inputs no editable-text interface, so a reader cannot set it.)
+TEST(TextInputValue, FollowsTheTextAndKeepsThePlaceholder) {
+    A11yWindow w;
+    w.win().on_new_document();
+    w.ui().settle();
+    w.win().set_form_title(QStringLiteral("Quyết định về việc ban hành quy chế"));
+    w.ui().settle();
+    QAccessibleInterface* title = nullptr;
+    bool after_caption = false;
+    for (QAccessibleInterface* node :
+         exposed_nodes(QAccessible::queryAccessibleInterface(w.ui().quick_window()))) {
+        if (node->role() == QAccessible::StaticText &&
+            node->text(QAccessible::Name) == QStringLiteral("Tên văn bản / Trích yếu *")) {
+            after_caption = true;
+        } else if (after_caption && node->role() == QAccessible::EditableText) {
+            title = node;
+            break;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(str(title->text(QAccessible::Value)), "Quyết định về việc ban hành quy chế");
+    EXPECT_EQ(str(title->text(QAccessible::Description)), "Nhập trích yếu nội dung văn bản...");
+}
 
 }  // namespace
 }  // namespace kavelo::testing

@@ -2,10 +2,9 @@
 // component, compared with the elements read through Qt's accessibility interface from the
 // real window, with the program's own start-up and handlers over a small store.
 
-#include <QQuickItem>
-
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -32,11 +31,20 @@ Rows operator+(Rows a, const Rows& b) {
 
 // The sidebar and the header of the started window over the sample store, on `title`'s page.
 Rows window_frame(const std::string& title) {
-    return {text("Kavelo"),      text("KHO TÀI LIỆU CÁ NHÂN"), text("Thêm văn bản"),
-            text("Tổng quan"),   text("2"),                    text("Quan trọng"),
-            text("1"),           text("Phân loại văn bản"),    text("Thiết lập"),
-            text("Thùng rác"),   text("1"),                    text("Kavelo"),
-            text("›"),           text(title)};
+    return {text("Kavelo"),
+            text("KHO TÀI LIỆU CÁ NHÂN"),
+            text("Thêm văn bản"),
+            text("Tổng quan"),
+            text("2"),
+            text("Quan trọng"),
+            text("1"),
+            text("Phân loại văn bản"),
+            text("Thiết lập"),
+            text("Thùng rác"),
+            text("1"),
+            text("Kavelo"),
+            text("›"),
+            text(title)};
 }
 
 Rows dashboard(const std::string& documents, const std::string& starred, const std::string& types,
@@ -53,16 +61,27 @@ Rows filter_bar(const std::string& count) {
 
 const Rows PAGER{text("‹ Trước"), text("Trang 1/1"), text("Sau ›")};
 
-const Rows TABLE_HEADER{text("STT"),     text("TÊN VĂN BẢN / TRÍCH YẾU"), text("CƠ QUAN BH"),
-                        text("NGÀY BH"), text("LƯU Ý"),                   text("THAO TÁC"),
+const Rows TABLE_HEADER{text("STT"),
+                        text("TÊN VĂN BẢN / TRÍCH YẾU"),
+                        text("CƠ QUAN BH"),
+                        text("NGÀY BH"),
+                        text("LƯU Ý"),
+                        text("THAO TÁC"),
                         LIST};
 
-const Rows ROW_A{text("1"),          text("Nghị định quy định chi tiết một số điều của Luật Đất đai"),
-                 text("15/2024/NĐ-CP"), text("Có file"), text("Xem"), text("Chính phủ"),
-                 text("12/05/2024"), text("★")};
+const Rows ROW_A{text("1"),
+                 text("Nghị định quy định chi tiết một số điều của Luật Đất đai"),
+                 text("15/2024/NĐ-CP"),
+                 text("Có file"),
+                 text("Xem"),
+                 text("Chính phủ"),
+                 text("12/05/2024"),
+                 text("★")};
 
-const Rows ROW_B{text("2"),        text("Công văn về việc hướng dẫn quyết toán ngân sách"),
-                 text("Chưa có số"), text("Xem"), text("---"), text("03/11/2023"), text("☆")};
+const Rows ROW_B{text("2"),          text("Công văn về việc hướng dẫn quyết toán ngân sách"),
+                 text("Chưa có số"), text("Xem"),
+                 text("---"),        text("03/11/2023"),
+                 text("☆")};
 
 const Rows FORM_FIELDS{text("Số / Ký hiệu"),
                        input("VD: 15/2009/QĐ-TTg"),
@@ -83,7 +102,7 @@ const Rows FORM_FIELDS{text("Số / Ký hiệu"),
                        text("Ghi chú"),
                        input("")};
 
-const Rows DETAIL_FIELDS{text("Cơ quan ban hành"), text("Chính phủ"),   text("Ngày ban hành"),
+const Rows DETAIL_FIELDS{text("Cơ quan ban hành"), text("Chính phủ"),    text("Ngày ban hành"),
                          text("12/05/2024"),       text("Loại văn bản"), text("Nghị định"),
                          text("Lĩnh vực"),         text("Đất đai"),      text("Người ký"),
                          text("Nguyễn Văn An"),    text("Chức vụ"),      text("Thủ tướng")};
@@ -130,21 +149,36 @@ const std::vector<Case>& cases() {
         {"ImportantPage", true, [](A11yWindow& w) { w.show_section(1); }, "DocumentListPage",
          filter_bar("1 văn bản") + TABLE_HEADER + ROW_A + PAGER},
         {"NoMatchListPageWithNotice", true,
-         [](A11yWindow& w) { w.win().on_filter_by_category(QStringLiteral("Chưa phân loại")); w.ui().settle(); },
+         [](A11yWindow& w) {
+             w.win().on_filter_by_category(QStringLiteral("Chưa phân loại"));
+             w.ui().settle();
+         },
          "DocumentListPage",
-         dashboard("2", "1", "2", "2") + Rows{text("0 văn bản"), text("Đang lọc: Chưa phân loại (Loại văn bản)")} +
-             Rows{COMBO, COMBO, COMBO, COMBO, text("Xóa bộ lọc"), text("Không tìm thấy văn bản nào phù hợp.")} +
+         dashboard("2", "1", "2", "2") +
+             Rows{text("0 văn bản"), text("Đang lọc: Chưa phân loại (Loại văn bản)")} +
+             Rows{COMBO, COMBO, COMBO, COMBO, text("Xóa bộ lọc"),
+                  text("Không tìm thấy văn bản nào phù hợp.")} +
              PAGER},
-        {"ClassificationPage", true, [](A11yWindow& w) { w.show_section(2); }, "CategoryPage",
+        {"ClassificationPage",
+         true,
+         [](A11yWindow& w) { w.show_section(2); },
+         "CategoryPage",
          {text("Loại văn bản"), text("Lĩnh vực"), text("Cơ quan ban hành"), LIST, text("Công văn"),
           text("1 văn bản ›"), text("Nghị định"), text("1 văn bản ›")}},
-        {"TrashPage", true, [](A11yWindow& w) { w.show_section(4); }, "TrashPage",
+        {"TrashPage",
+         true,
+         [](A11yWindow& w) { w.show_section(4); },
+         "TrashPage",
          {text("Thùng rác (1)"), text("Dọn sạch thùng rác"), LIST, text("Kế hoạch chuyển đổi số"),
           text("87/KH-UBND · Kế hoạch · Xóa lúc: 2024-06-04T09:30:00+07:00"), text("Khôi phục"),
           text("Xóa hẳn")}},
-        {"EmptyTrashPage", false, [](A11yWindow& w) { w.show_section(4); }, "TrashPage",
+        {"EmptyTrashPage",
+         false,
+         [](A11yWindow& w) { w.show_section(4); },
+         "TrashPage",
          {text("Thùng rác (0)"), text("Thùng rác đang trống.")}},
-        {"SearchPopup", true,
+        {"SearchPopup",
+         true,
          [](A11yWindow& w) {
              w.win().set_search_popup_visible(true);
              w.ui().settle();
@@ -180,8 +214,10 @@ const std::vector<Case>& cases() {
              DETAIL_FIELDS +
              Rows{text("Ghi chú"), text("Bản gốc lưu tại tủ số 2"), text("Quan hệ văn bản"),
                   text("＋ Quản lý liên kết"),
-                  text("Sửa đổi / bổ sung: Công văn về việc hướng dẫn quyết toán ngân sách"), text("Sửa văn bản"), text("Xem toàn văn"), text("Lưu về máy..."), text("Đóng")}},
-        {"RelationsDialog", true,
+                  text("Sửa đổi / bổ sung: Công văn về việc hướng dẫn quyết toán ngân sách"),
+                  text("Sửa văn bản"), text("Xem toàn văn"), text("Lưu về máy..."), text("Đóng")}},
+        {"RelationsDialog",
+         true,
          [](A11yWindow& w) {
              open_detail(w, QStringLiteral("doc_a"));
              w.win().on_open_relations_dialog(QStringLiteral("doc_a"));
@@ -189,11 +225,12 @@ const std::vector<Case>& cases() {
          },
          "RelationsDialog",
          {text("Liên kết văn bản"),
-          text("Nghị định 15/2024/NĐ-CP — Nghị định quy định chi tiết một số điều của Luật Đất đai"), COMBO, COMBO,
-          input("Lọc văn bản đích theo số hiệu / trích yếu..."), COMBO, text("＋ Thêm liên kết"),
+          text("Nghị định 15/2024/NĐ-CP — Nghị định quy định chi tiết một số điều của Luật Đất đai"), COMBO,
+          COMBO, input("Lọc văn bản đích theo số hiệu / trích yếu..."), COMBO, text("＋ Thêm liên kết"),
           text("Liên kết hiện có"),
           text("Sửa đổi / bổ sung:  Công văn về việc hướng dẫn quyết toán ngân sách"), text("Gỡ")}},
-        {"RelationsDialogWithoutLinks", false,
+        {"RelationsDialogWithoutLinks",
+         false,
          [](A11yWindow& w) {
              model::Data data = sample_store();
              data.relations.clear();
@@ -203,10 +240,11 @@ const std::vector<Case>& cases() {
              w.ui().settle();
          },
          "RelationsDialog",
-         {text("Liên kết văn bản"), text("Công văn  — Công văn về việc hướng dẫn quyết toán ngân sách"), COMBO,
-          COMBO, input("Lọc văn bản đích theo số hiệu / trích yếu..."), COMBO, text("＋ Thêm liên kết"),
-          text("Liên kết hiện có"), text("Chưa có liên kết nào.")}},
-        {"ConfirmDialog", true,
+         {text("Liên kết văn bản"), text("Công văn  — Công văn về việc hướng dẫn quyết toán ngân sách"),
+          COMBO, COMBO, input("Lọc văn bản đích theo số hiệu / trích yếu..."), COMBO,
+          text("＋ Thêm liên kết"), text("Liên kết hiện có"), text("Chưa có liên kết nào.")}},
+        {"ConfirmDialog",
+         true,
          [](A11yWindow& w) {
              w.win().on_delete_document(QStringLiteral("doc_a"));
              w.ui().settle();
@@ -223,8 +261,9 @@ const std::vector<Case>& cases() {
              w.ui().settle();
          },
          "",
-         window_frame("Tổng quan") + Rows{text("Đã lưu văn bản."), text("Có bản cập nhật mới v2.1.0"),
-                                          text("Cập nhật ngay"), text("Ẩn")} +
+         window_frame("Tổng quan") +
+             Rows{text("Đã lưu văn bản."), text("Có bản cập nhật mới v2.1.0"), text("Cập nhật ngay"),
+                  text("Ẩn")} +
              dashboard("2", "1", "2", "2") + filter_bar("2 văn bản") + TABLE_HEADER + ROW_A + ROW_B + PAGER},
     };
     return all;
@@ -256,12 +295,29 @@ Rows settings_page(A11yWindow& w, const Rows& ocr_status, const Rows& backup_sta
     return Rows{text("1. Nhận diện OCR"), check_box("Tự động nhận diện (OCR) khi chọn file đính kèm"),
                 text("Kiểm tra nhận diện")} +
            ocr_status +
-           Rows{text("2. Lĩnh vực và Loại văn bản"), text("Loại văn bản"), input("Thêm loại văn bản mới..."),
-                text("Thêm"), {"list", "Loại văn bản", ""}, text("Nghị định"), text("Xóa"), text("Công văn"),
-                text("Xóa"), text("Lĩnh vực"), input("Thêm lĩnh vực mới..."), text("Thêm"),
-                {"list", "Lĩnh vực", ""}, text("Đất đai"), text("Xóa"), text("3. Sao lưu / Khôi phục"), text(folder),
-                text("Mở thư mục dữ liệu"), text("SAO LƯU"), text("Sao lưu thông minh (.zip, kèm đính kèm)"),
-                text("Sao lưu JSON"), text("KHÔI PHỤC / NHẬP"), text("Chọn file sao lưu (.zip / .json)..."),
+           Rows{text("2. Lĩnh vực và Loại văn bản"),
+                text("Loại văn bản"),
+                input("Thêm loại văn bản mới..."),
+                text("Thêm"),
+                {"list", "Loại văn bản", ""},
+                text("Nghị định"),
+                text("Xóa"),
+                text("Công văn"),
+                text("Xóa"),
+                text("Lĩnh vực"),
+                input("Thêm lĩnh vực mới..."),
+                text("Thêm"),
+                {"list", "Lĩnh vực", ""},
+                text("Đất đai"),
+                text("Xóa"),
+                text("3. Sao lưu / Khôi phục"),
+                text(folder),
+                text("Mở thư mục dữ liệu"),
+                text("SAO LƯU"),
+                text("Sao lưu thông minh (.zip, kèm đính kèm)"),
+                text("Sao lưu JSON"),
+                text("KHÔI PHỤC / NHẬP"),
+                text("Chọn file sao lưu (.zip / .json)..."),
                 check_box("Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)")} +
            backup_status + Rows{text("4. Cập nhật"), text(version)} + install +
            Rows{text("Kiểm tra cập nhật"), text(about_line)};
