@@ -7,46 +7,12 @@
 
 #include <QApplication>
 #include <QQuickStyle>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/ui_dispatch.h"
 #include "e2e/kill_child.h"
-
-namespace {
-
-// Warnings the program is known to print, each a bug reported to the view's owner: they are
-// shown on standard error but do not fail the road, so that the rest of the road is still
-// checked. Every other Qt warning fails the running test.
-constexpr const char* KNOWN_WARNINGS[] = {
-    // TrashPage.qml: the header's height follows the title's implicit height while the title's
-    // height follows the header; restoring the last document from the trash loops.
-    "TrashPage.qml:23:9: QML QQuickItem: Binding loop detected for property \"height\"",
-};
-
-bool is_tolerated(const QString& message) {
-    // The offscreen platform reports window hints it cannot honour.
-    if (message.contains(QStringLiteral("propagateSizeHints"))) return true;
-    for (const char* known : KNOWN_WARNINGS)
-        if (message.contains(QString::fromUtf8(known))) return true;
-    return false;
-}
-
-void e2e_message_handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (is_tolerated(message)) {
-        std::fprintf(stderr, "known Qt warning: %s\n", qPrintable(message));
-        return;
-    }
-    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
-        ADD_FAILURE() << "Qt message: " << message.toStdString();
-    } else {
-        std::fprintf(stderr, "Qt message outside a test: %s\n", qPrintable(message));
-    }
-}
-
-}  // namespace
+#include "ui/support/ui_harness.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -57,7 +23,7 @@ int main(int argc, char** argv) {
         return kavelo::testing::run_kill_child(std::stoi(fd), round ? std::stoi(round) : 0);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    qInstallMessageHandler(e2e_message_handler);
+    kavelo::testing::install_ui_warning_check();
     QApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kavelo::app::UiDispatcher dispatcher;
