@@ -33,6 +33,20 @@ bool report(int fd, const std::string& line) {
     return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
+int g_report_fd = -1;
+
+// Qt's warnings in the child are reported to the parent, which fails the loop on them, as the
+// window tests fail on any warning. The offscreen platform's note about window hints it
+// cannot honour is no fault of the program.
+void reporting_message_handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtDebugMsg || type == QtInfoMsg || message.contains(QStringLiteral("propagateSizeHints")))
+        return;
+    QString line = message;
+    line.replace(u'\n', u' ');
+    static_cast<void>(report(g_report_fd, "warning " + line.left(400).toStdString()));
+}
+
 std::optional<model::Doc> find_doc(const std::string& title, bool in_trash) {
     const app::SharedState state = app::app_state();
     if (!state) return std::nullopt;
@@ -159,6 +173,8 @@ std::string kill_child_title(int round, int index) {
 }
 
 int run_kill_child(int report_fd, int round) {
+    g_report_fd = report_fd;
+    qInstallMessageHandler(reporting_message_handler);
     // The same order as the program's own run: dispatcher, window object, root QML, start-up.
     app::UiDispatcher dispatcher;
     app::MainWindow window;

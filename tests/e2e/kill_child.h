@@ -3,7 +3,8 @@
 // The child role of the e2e executable, used by the kill loop: the program's real start-up
 // and root window in a process of its own (offscreen), with changes made by clicking and
 // typing in the window. Each change whose save has completed is reported as one line on a
-// pipe; the parent kills the process at a moment of its choosing.
+// pipe, and so is every Qt warning ("warning <text>"); the parent kills the process at a
+// moment of its choosing.
 
 #include <string>
 

@@ -125,7 +125,10 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
         {"XDG_DATA_HOME", xdg_data.string()},
         {"XDG_CONFIG_HOME", xdg_config.string()},
         {"QT_QPA_PLATFORM", "offscreen"},
+        {"XDG_RUNTIME_DIR", (temp / "runtime").string()},
     };
+    fs::create_directories(temp / "runtime");
+    fs::permissions(temp / "runtime", fs::perms::owner_all);
 
     const unsigned seed = seed_for_run();
     std::printf("kill loop seed %u (KAVELO_E2E_SEED=%u replays it)\n", seed, seed);
@@ -172,8 +175,16 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
             continue;
         }
 
-        // The child's reports: "started", then "<document> <change>" in the order made.
-        const std::vector<std::string> lines = complete_lines(child.take_reports());
+        // The child's reports: "started", then "<document> <change>" in the order made, and
+        // any Qt warning it met.
+        std::vector<std::string> lines;
+        for (const std::string& line : complete_lines(child.take_reports())) {
+            if (line.rfind("warning ", 0) == 0) {
+                ADD_FAILURE() << "Qt message in the child: " << line.substr(8);
+            } else {
+                lines.push_back(line);
+            }
+        }
         int changes = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i == 0) {
