@@ -24,6 +24,7 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/kill_child.h"
+#include "store/data_file.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::testing {
@@ -204,6 +205,11 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
         }
         Result<model::Data> data = read_store(data_dir);
         ASSERT_TRUE(data) << "data.json does not read: " << data.error();
+        // The previous version kept beside it reads too.
+        if (fs::exists(data_dir / "data.json.bak")) {
+            const Result<model::Data> backup = store::parse_data(read_bytes(data_dir / "data.json.bak"));
+            EXPECT_TRUE(backup) << "data.json.bak does not read: " << backup.error();
+        }
         const Snapshot now = snapshot_of(*data);
 
         // Earlier rounds' documents are exactly as they were.
