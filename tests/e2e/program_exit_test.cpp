@@ -28,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
+#ifdef KAVELO_XVFB
+
 constexpr const char* WINDOW_TITLE = "Kavelo – Kho tài liệu cá nhân";
 
 // A small cabinet written with the store's own writer: two documents, one with a file.
@@ -61,9 +63,6 @@ void write_cabinet(const fs::path& data_dir) {
 }
 
 TEST(ProgramExit, ClosingTheWindowEndsWithCodeZeroAndWritesNothing) {
-#ifndef KAVELO_XVFB
-    GTEST_SKIP() << "Xvfb was not found when the build was configured";
-#else
     TempDir temp;
     const fs::path xdg_data = temp / "xdg-data";
     const fs::path xdg_config = temp / "xdg-config";
@@ -126,8 +125,15 @@ TEST(ProgramExit, ClosingTheWindowEndsWithCodeZeroAndWritesNothing) {
     EXPECT_EQ(files_under(data_dir), files_before) << "the program wrote to its data folder";
     xvfb.send(SIGTERM);
     EXPECT_TRUE(xvfb.wait_for(std::chrono::seconds(10)).has_value());
-#endif
 }
+
+#else
+
+TEST(ProgramExit, ClosingTheWindowEndsWithCodeZeroAndWritesNothing) {
+    GTEST_SKIP() << "Xvfb or Xlib was not found when the build was configured";
+}
+
+#endif
 
 }  // namespace
 }  // namespace kavelo::testing
