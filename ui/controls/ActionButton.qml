@@ -84,6 +84,8 @@ Rectangle {
                     text: root.text
                     font.weight: root.filled ? Font.DemiBold : Font.Medium
                     color: root.disabled ? Theme.muted : root.filled ? Theme.white : Theme.text_dark
+                    // A screen reader meets the button only as its label, so the label presses it.
+                    Accessible.onPressAction: if (!root.disabled) root.clicked()
                 }
             }
         }
