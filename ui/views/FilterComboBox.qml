@@ -19,4 +19,5 @@ ComboBox {
         currentIndex = Qt.binding(() => root.choices.indexOf(root.value))
         root.picked(root.textAt(index))
     }
+    Accessible.role: Accessible.ComboBox
 }
