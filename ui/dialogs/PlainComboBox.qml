@@ -20,4 +20,5 @@ ComboBox {
             verticalAlignment: Text.AlignVCenter
         }
     }
+    Accessible.role: Accessible.ComboBox
 }
