@@ -110,6 +110,11 @@ Item {
                             root.win.auto_ocr_enabled = checked
                             root.win.on_auto_ocr_changed(checked)
                         }
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: text
+                        // Toggling through accessibility goes where a click goes, the toggled handler included.
+                        Accessible.onToggleAction: if (enabled) { toggle(); toggled() }
+                        Accessible.onPressAction: if (enabled) { toggle(); toggled() }
                     }
 
                     ActionButton {
@@ -340,6 +345,11 @@ Item {
                     text: "Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"
                     checked: root.win.import_replace
                     onToggled: root.win.import_replace = checked
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: text
+                    // Toggling through accessibility goes where a click goes, the toggled handler included.
+                    Accessible.onToggleAction: if (enabled) { toggle(); toggled() }
+                    Accessible.onPressAction: if (enabled) { toggle(); toggled() }
                 }
 
                 Loader {
