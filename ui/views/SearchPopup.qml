@@ -64,7 +64,8 @@ FocusScope {
                 verticalAlignment: TextInput.AlignVCenter
                 focus: true
                 text: root.win.search_text
-                Accessible.name: placeholderText
+                Accessible.role: Accessible.EditableText
+                Accessible.description: placeholderText
                 onTextEdited: {
                     root.win.search_text = text
                     root.win.on_search_changed(text)
@@ -102,6 +103,8 @@ FocusScope {
                 font.weight: Font.DemiBold
                 color: "#2d5e40"
                 verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 id: hint
@@ -113,6 +116,8 @@ FocusScope {
                 font.pixelSize: 11
                 color: "#6b7280"
                 verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
