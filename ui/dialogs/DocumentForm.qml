@@ -192,6 +192,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_code
                     onTextEdited: root.form_code = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -205,6 +207,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_title
                     onTextEdited: root.form_title = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -245,6 +249,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_issuer
                     onTextEdited: root.form_issuer = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -258,6 +264,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_date
                     onTextEdited: root.form_date = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -271,6 +279,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_signer
                     onTextEdited: root.form_signer = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -284,6 +294,8 @@ DialogShell {
                     selectByMouse: true
                     text: root.form_position
                     onTextEdited: root.form_position = text
+                    Accessible.role: Accessible.EditableText
+                    Accessible.description: placeholderText
                 }
             }
 
@@ -311,6 +323,8 @@ DialogShell {
                         // linked value (the user's edit) is written back, so the host's own
                         // writes never echo.
                         onTextChanged: if (text !== root.form_note) root.form_note = text
+                        Accessible.role: Accessible.EditableText
+                        Accessible.description: placeholderText
                     }
                 }
             }
