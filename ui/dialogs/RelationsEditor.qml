@@ -93,6 +93,8 @@ DialogShell {
                 root.link_filter_text = text
                 root.filter_edited(text)
             }
+            Accessible.role: Accessible.EditableText
+            Accessible.description: placeholderText
         }
 
         PlainComboBox {
