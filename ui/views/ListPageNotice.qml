@@ -8,4 +8,6 @@ Text {
     font.pixelSize: 12
     color: "#2d5e40"
     verticalAlignment: Text.AlignVCenter
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }
