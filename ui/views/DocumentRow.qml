@@ -54,6 +54,8 @@ Rectangle {
         color: "#6b7280"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Column {
@@ -72,6 +74,8 @@ Rectangle {
             color: "#111827"
             elide: Text.ElideRight
             maximumLineCount: 1
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Item {
@@ -100,6 +104,8 @@ Rectangle {
                         font.pixelSize: 11
                         color: "#374151"
                         verticalAlignment: Text.AlignVCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 
@@ -123,6 +129,8 @@ Rectangle {
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                         color: "#2563eb"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
@@ -150,6 +158,8 @@ Rectangle {
         color: "#374151"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Rectangle {
@@ -176,6 +186,8 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 15
             color: root.starred ? "#d97706" : "#6b7280"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
