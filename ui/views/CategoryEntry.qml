@@ -37,6 +37,8 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         maximumLineCount: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Text {
         id: countText
@@ -49,5 +51,7 @@ Rectangle {
         font.weight: Font.DemiBold
         color: "#2d5e40"
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }
