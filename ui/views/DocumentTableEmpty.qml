@@ -15,5 +15,7 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 13
         color: "#6b7280"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }
