@@ -17,5 +17,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 13
         color: "#6b7280"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }
