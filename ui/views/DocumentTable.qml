@@ -40,6 +40,8 @@ Item {
             color: "#6b7280"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             x: 54
@@ -52,6 +54,8 @@ Item {
             color: "#6b7280"
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Loader {
             x: root.agency_x
@@ -71,6 +75,8 @@ Item {
             color: "#6b7280"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             x: root.date_x + 90
@@ -83,6 +89,8 @@ Item {
             color: "#6b7280"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             x: root.date_x + 134
@@ -95,6 +103,8 @@ Item {
             color: "#6b7280"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             y: 29
