@@ -17,4 +17,6 @@ Text {
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     maximumLineCount: 1
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }
