@@ -41,6 +41,8 @@ Item {
             color: "#111827"
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Loader {
             id: emptyButton
