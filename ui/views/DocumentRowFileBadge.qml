@@ -21,5 +21,7 @@ Rectangle {
         font.weight: Font.DemiBold
         color: "#2d5e40"
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }
