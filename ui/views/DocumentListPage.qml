@@ -80,6 +80,8 @@ Item {
                 font.weight: Font.DemiBold
                 color: "#111827"
                 verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Loader {
@@ -192,6 +194,8 @@ Item {
                 font.pixelSize: 13
                 color: "#6b7280"
                 verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             ActionButton {
                 objectName: "nextPageButton"
