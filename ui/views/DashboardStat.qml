@@ -56,6 +56,8 @@ Rectangle {
                 color: "#6b7280"
                 verticalAlignment: Text.AlignVCenter
                 clip: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Text {
@@ -66,6 +68,8 @@ Rectangle {
             font.pixelSize: 22
             font.weight: Font.Bold
             color: "#111827"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             objectName: "descriptionText"
@@ -76,6 +80,8 @@ Rectangle {
             color: "#6b7280"
             elide: Text.ElideRight
             maximumLineCount: 1
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }
