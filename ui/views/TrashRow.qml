@@ -41,6 +41,8 @@ Item {
                 color: "#111827"
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "subtitleText"
@@ -49,6 +51,8 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: "#6b7280"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 
