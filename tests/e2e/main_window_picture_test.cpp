@@ -22,20 +22,23 @@ struct TypedDocument {
     const char* title;
     const char* issuer;
     const char* date;
+    const char* type;
+    const char* field;
     bool starred;
 };
 
 // Oldest first: each saved document goes to the top of the list.
 constexpr TypedDocument DOCUMENTS[] = {
     {"1375/STTTT-VP", "Công văn về việc đôn đốc nộp báo cáo thống kê quý II", "Sở Thông tin và Truyền thông",
-     "03/07/2024", false},
+     "03/07/2024", "Công văn", "Chuyên môn nghiệp vụ", false},
     {"102/TB-UBND", "Thông báo kết luận của Chủ tịch UBND tỉnh tại cuộc họp giao ban tháng 5",
-     "Văn phòng UBND tỉnh Tavona", "28/05/2024", false},
-    {"45/KH-UBND", "Kế hoạch triển khai công tác văn thư năm 2024", "UBND tỉnh Tavona", "15/04/2024", true},
+     "Văn phòng UBND tỉnh Tavona", "28/05/2024", "Thông báo", "Hành chính", false},
+    {"45/KH-UBND", "Kế hoạch triển khai công tác văn thư năm 2024", "UBND tỉnh Tavona", "15/04/2024",
+     "Kế hoạch", "Hành chính", true},
     {"27/NQ-HĐND", "Nghị quyết về kế hoạch phát triển kinh tế - xã hội năm 2025", "HĐND tỉnh Tavona",
-     "10/12/2024", false},
+     "10/12/2024", "Nghị quyết", "Đảng - Đoàn thể", false},
     {"310/BC-UBND", "Báo cáo tổng kết công tác cải cách hành chính năm 2024", "UBND huyện Phú An",
-     "20/12/2024", false},
+     "20/12/2024", "Báo cáo", "Hành chính", false},
 };
 
 void add_typed(UiWindow& ui, const TypedDocument& doc) {
@@ -48,6 +51,10 @@ void add_typed(UiWindow& ui, const TypedDocument& doc) {
     ui.click(ui.get(QStringLiteral("FormIssuerInput")));
     type_text(ui, qs(doc.issuer));
     replace_text(ui, ui.get(QStringLiteral("FormDateInput")), qs(doc.date));
+    ASSERT_TRUE(choose_in_combo(ui, QStringLiteral("FormTypeInput"), qs(doc.type))) << doc.type;
+    EXPECT_EQ(str(ui.win().form_type()), doc.type);
+    ASSERT_TRUE(choose_in_combo(ui, QStringLiteral("FormFieldInput"), qs(doc.field))) << doc.field;
+    EXPECT_EQ(str(ui.win().form_field()), doc.field);
     ui.click(ui.get(QStringLiteral("DocumentFormSave")));
     ASSERT_FALSE(ui.win().document_form_visible()) << str(ui.win().form_error_text());
 }
@@ -88,6 +95,7 @@ TEST(MainWindowPicture, AFewDocuments) {
 
     EXPECT_EQ(ui.win().document_count(), 6);
     EXPECT_EQ(ui.win().starred_count(), 2);
+    EXPECT_EQ(ui.win().field_count(), 3);
     // The toast of the last change clears itself; the picture shows the window at rest.
     ASSERT_TRUE(wait_until(
         ui, [&] { return ui.win().toast_text().isEmpty(); }, std::chrono::seconds(10)));

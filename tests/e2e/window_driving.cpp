@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace kavelo::testing {
 
@@ -86,6 +87,19 @@ void open_section(UiWindow& ui, int index) {
     ASSERT_GT(items.size(), static_cast<std::size_t>(index));
     ui.click(items[static_cast<std::size_t>(index)]);
     ASSERT_EQ(ui.win().current_section(), index);
+}
+
+bool choose_in_combo(UiWindow& ui, const QString& name, const QString& choice) {
+    QQuickItem* box = ui.get(name);
+    if (!box) return false;
+    const int wanted = box->property("model").toStringList().indexOf(choice);
+    if (wanted < 0) return false;
+    const int current = std::max(0, box->property("currentIndex").toInt());
+    ui.click(box);
+    for (int i = current; i < wanted; ++i) ui.press_key(Qt::Key_Down);
+    for (int i = wanted; i < current; ++i) ui.press_key(Qt::Key_Up);
+    ui.press_key(Qt::Key_Return);
+    return box->property("currentIndex").toInt() == wanted;
 }
 
 QQuickItem* row_titled(UiWindow& ui, const QString& title) {

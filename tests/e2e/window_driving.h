@@ -36,6 +36,10 @@ void click_scrolled(UiWindow& ui, const QString& name);
 // 4 trash).
 void open_section(UiWindow& ui, int index);
 
+// Opens the combo box named `name` with a click and picks `choice` in its list with the
+// arrow keys and Return, as a keyboard user does. False when the box has no such choice.
+bool choose_in_combo(UiWindow& ui, const QString& name, const QString& choice);
+
 // The visible document row whose title is `title`, or null.
 QQuickItem* row_titled(UiWindow& ui, const QString& title);
 
