@@ -27,6 +27,10 @@ Item {
             id: tagline
             objectName: "SidebarBrandTagline"
             text: "KHO TÀI LIỆU CÁ NHÂN"
+            // Shrinks to the brand's width where the system font runs wider than the design's.
+            width: root.width
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
             font.pixelSize: 10
             font.weight: Font.Bold
             color: Theme.muted
