@@ -53,6 +53,15 @@ std::vector<std::string> split_path_list(const std::string& list) {
     return parts;
 }
 
+// What a drain thread read; nothing when it failed.
+std::string take(Drain& drain) {
+    try {
+        return drain.get();
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> find_in_path(const std::string& name, const std::string& path_list) {
@@ -101,14 +110,6 @@ Drain start_drain(int fd) {
         promise->set_value({});
     }
     return result;
-}
-
-std::string take(Drain& drain) {
-    try {
-        return drain.get();
-    } catch (...) {
-        return {};
-    }
 }
 
 // A child whose state could not be checked is reaped by a thread of its own.
@@ -277,14 +278,6 @@ Drain start_drain(HANDLE handle) {
         promise->set_value({});
     }
     return result;
-}
-
-std::string take(Drain& drain) {
-    try {
-        return drain.get();
-    } catch (...) {
-        return {};
-    }
 }
 
 }  // namespace

@@ -235,22 +235,7 @@ private:
             case 'n': expect_literal("null"); return;
             case 't': expect_literal("true"); return;
             case 'f': expect_literal("false"); return;
-            case '[':
-                enter();
-                ++pos_;
-                if (peek() == ']') {
-                    ++pos_;
-                } else {
-                    while (true) {
-                        skip_value();
-                        char d = peek();
-                        ++pos_;
-                        if (d == ']') break;
-                        if (d != ',') fail("expected `,` or `]`");
-                    }
-                }
-                leave();
-                return;
+            case '[': read_array([&] { skip_value(); }); return;
             case '{':
                 enter();
                 ++pos_;
