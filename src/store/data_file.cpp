@@ -236,26 +236,7 @@ private:
             case 't': expect_literal("true"); return;
             case 'f': expect_literal("false"); return;
             case '[': read_array([&] { skip_value(); }); return;
-            case '{':
-                enter();
-                ++pos_;
-                if (peek() == '}') {
-                    ++pos_;
-                } else {
-                    while (true) {
-                        if (peek() != '"') fail("key must be a string");
-                        (void)read_string_token();
-                        if (peek() != ':') fail("expected `:`");
-                        ++pos_;
-                        skip_value();
-                        char d = peek();
-                        ++pos_;
-                        if (d == '}') break;
-                        if (d != ',') fail("expected `,` or `}`");
-                    }
-                }
-                leave();
-                return;
+            case '{': read_object([&](const std::string&) { skip_value(); }); return;
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) {
                     skip_number();
@@ -298,63 +279,58 @@ private:
     void read_record(const char* record_name, const std::string_view* names, std::size_t count, FieldFn field) {
         char c = peek();
         if (c == '{') {
-            enter();
-            ++pos_;
             std::uint32_t seen = 0;
-            if (peek() == '}') {
-                ++pos_;
-            } else {
-                while (true) {
-                    if (peek() != '"') fail("key must be a string");
-                    std::string key = read_string_token();
-                    if (peek() != ':') fail("expected `:`");
-                    ++pos_;
-                    std::size_t index = count;
-                    for (std::size_t i = 0; i < count; ++i)
-                        if (names[i] == key) {
-                            index = i;
-                            break;
-                        }
-                    if (index == count) {
-                        skip_value();
-                    } else {
-                        if (seen & (1u << index)) fail("duplicate field `" + key + "`");
-                        seen |= 1u << index;
-                        field(index);
+            read_object([&](const std::string& key) {
+                std::size_t index = count;
+                for (std::size_t i = 0; i < count; ++i)
+                    if (names[i] == key) {
+                        index = i;
+                        break;
                     }
-                    char d = peek();
-                    ++pos_;
-                    if (d == '}') break;
-                    if (d != ',') fail("expected `,` or `}`");
-                }
-            }
-            leave();
+                if (index == count) return skip_value();
+                if (seen & (1u << index)) fail("duplicate field `" + key + "`");
+                seen |= 1u << index;
+                field(index);
+            });
             return;
         }
         if (c == '[') {
-            enter();
-            ++pos_;
             std::size_t index = 0;
-            if (peek() == ']') {
-                ++pos_;
-            } else {
-                while (true) {
-                    if (index >= count)
-                        fail("invalid length " + std::to_string(index + 1) + ", expected " + record_name + " with " +
-                             std::to_string(count) + " elements");
-                    field(index++);
-                    char d = peek();
-                    ++pos_;
-                    if (d == ']') break;
-                    if (d != ',') fail("expected `,` or `]`");
-                }
-            }
-            leave();
+            read_array([&] {
+                if (index >= count)
+                    fail("invalid length " + std::to_string(index + 1) + ", expected " + record_name + " with " +
+                         std::to_string(count) + " elements");
+                field(index++);
+            });
             return;
         }
         wrong_type(record_name);
     }
 
+    // An object at the current position: `member(key)` reads each member's value.
+    template <class MemberFn>
+    void read_object(MemberFn member) {
+        enter();
+        ++pos_;
+        if (peek() == '}') {
+            ++pos_;
+        } else {
+            while (true) {
+                if (peek() != '"') fail("key must be a string");
+                std::string key = read_string_token();
+                if (peek() != ':') fail("expected `:`");
+                ++pos_;
+                member(key);
+                char d = peek();
+                ++pos_;
+                if (d == '}') break;
+                if (d != ',') fail("expected `,` or `}`");
+            }
+        }
+        leave();
+    }
+
+    // An array at the current position: `element()` reads each element.
     template <class ElementFn>
     void read_array(ElementFn element) {
         if (peek() != '[') wrong_type("a sequence");
