@@ -1,5 +1,8 @@
 #include "app_test_support.h"
 
+#include "app/refresh.h"
+#include "model/search_text.h"
+
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QtGlobal>
@@ -35,6 +38,15 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 }  // namespace
 
 void install_qml_warning_check() { g_previous = qInstallMessageHandler(handler); }
+
+void StoreFixture::set_docs(std::vector<model::Doc> docs, std::vector<model::Doc> trash) {
+    auto s = app.state->borrow_mut();
+    s->data.docs = std::move(docs);
+    s->data.trash = std::move(trash);
+    for (model::Doc& d : s->data.docs) model::rebuild_search_text(d);
+    for (model::Doc& d : s->data.trash) model::rebuild_search_text(d);
+    app::refresh_ui(*s, w);
+}
 
 StartedApp start_in(const std::filesystem::path& dir) {
     StartedApp started;

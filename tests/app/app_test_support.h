@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "model/records.h"
+#include "support/temp_dir.h"
 
 namespace kavelo::testing {
 
@@ -24,6 +25,16 @@ struct StartedApp {
     app::SharedState state;
 };
 StartedApp start_in(const std::filesystem::path& dir);
+
+// A started program on a fresh data folder whose store a test sets directly.
+struct StoreFixture {
+    TempDir temp;
+    StartedApp app = start_in(temp.path());
+    app::MainWindow& w = *app.window;
+
+    // Replaces the active and trashed documents, rebuilds their search texts and refreshes.
+    void set_docs(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {});
+};
 
 // A stored document with the given id and title; other fields empty.
 model::Doc make_doc(const std::string& id, const std::string& title);

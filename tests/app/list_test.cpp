@@ -35,19 +35,7 @@ std::vector<model::Doc> numbered(std::size_t n) {
     return docs;
 }
 
-struct ListFixture {
-    testing::TempDir temp;
-    testing::StartedApp app = testing::start_in(temp.path());
-    MainWindow& w = *app.window;
-
-    void set_docs(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-        auto s = app.state->borrow_mut();
-        s->data.docs = std::move(docs);
-        s->data.trash = std::move(trash);
-        for (model::Doc& d : s->data.docs) model::rebuild_search_text(d);
-        for (model::Doc& d : s->data.trash) model::rebuild_search_text(d);
-        refresh_ui(*s, w);
-    }
+struct ListFixture : testing::StoreFixture {
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
         for (const DocRow& r : w.document_rows_model().rows()) out.push_back(r.id.toStdString());

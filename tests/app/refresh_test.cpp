@@ -28,18 +28,7 @@ model::Doc doc(std::string id, std::string issuer, std::string type, std::string
     return d;
 }
 
-struct Fixture {
-    testing::TempDir temp;
-    testing::StartedApp app = testing::start_in(temp.path());
-    MainWindow& w = *app.window;
-
-    void set_docs(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-        auto s = app.state->borrow_mut();
-        s->data.docs = std::move(docs);
-        s->data.trash = std::move(trash);
-        for (model::Doc& d : s->data.docs) model::rebuild_search_text(d);
-        refresh_ui(*s, w);
-    }
+struct Fixture : testing::StoreFixture {
     std::vector<std::pair<std::string, int>> categories() const {
         std::vector<std::pair<std::string, int>> out;
         for (const CategoryItem& r : w.category_rows_model().rows()) out.emplace_back(r.name.toStdString(), r.count);
