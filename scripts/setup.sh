@@ -15,6 +15,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qtqml-models qt6-qpa-plugins
+  qt6-base-private-dev qt6-declarative-private-dev
   at-spi2-core python3-pyatspi dbus-x11 xvfb xauth libx11-dev
   poppler-utils fonts-droid-fallback
 )

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/accessibility.h"
 #include "app/startup.h"
 #include "app/ui_dispatch.h"
 
@@ -75,6 +76,7 @@ int run_program(int argc, char** argv) {
     g_previous_handler = qInstallMessageHandler(startup_message_handler);
     QApplication application(qt_argc, qt_argv);
     qInstallMessageHandler(g_previous_handler);
+    install_accessibility();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
