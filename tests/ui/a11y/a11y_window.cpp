@@ -1,5 +1,6 @@
 #include "ui/a11y/a11y_window.h"
 
+#include "app/accessibility.h"
 #include "app/app_state.h"
 #include "app/refresh.h"
 #include "model/search_text.h"
@@ -46,7 +47,9 @@ model::Data sample_store() {
     return data;
 }
 
-A11yWindow::A11yWindow(UiWindow::Mode mode) : ui_(mode) {}
+// The program installs its accessibility interfaces at start-up; here the window is read with
+// them too. No interface exists before the tests ask for one.
+A11yWindow::A11yWindow(UiWindow::Mode mode) : ui_(mode) { app::install_accessibility(); }
 
 void A11yWindow::fill(const model::Data& data) {
     {

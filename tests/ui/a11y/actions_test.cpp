@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, CheckBoxAction,
                          [](const ::testing::TestParamInfo<ToggleCase>& param) { return param.param.name; });
 
 // An input's value is its text at every moment; its placeholder stays reported while it holds
-// text. (Qt 6.4 gives Quick inputs no editable-text interface, so a reader cannot set it.)
+// text. (Setting it is told in editing_test.cpp.)
 TEST(TextInputValue, FollowsTheTextAndKeepsThePlaceholder) {
     A11yWindow w;
     w.win().on_new_document();
