@@ -136,6 +136,30 @@ private:
     }
 };
 
+// An entry of a combo box's open list (the toolkit gives it no action of its own). Press does
+// what a click does: while the entry is enabled it reports the click, and the combo box picks
+// the entry and closes its list.
+class ListEntryAccessible : public QAccessibleQuickItem {
+public:
+    explicit ListEntryAccessible(QQuickItem* entry) : QAccessibleQuickItem(entry) {}
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        if (!names.contains(QAccessibleActionInterface::pressAction())) {
+            names.prepend(QAccessibleActionInterface::pressAction());
+        }
+        return names;
+    }
+
+    void doAction(const QString& action_name) override {
+        if (action_name != QAccessibleActionInterface::pressAction()) {
+            QAccessibleQuickItem::doAction(action_name);
+            return;
+        }
+        if (item()->isEnabled()) QMetaObject::invokeMethod(item(), "clicked");
+    }
+};
+
 // Asked before the toolkit's own factory, for each class of the object from the most derived
 // up; an item the toolkit would not expose is left to it (and so stays unexposed).
 QAccessibleInterface* program_accessible(const QString& class_name, QObject* object) {
@@ -145,6 +169,7 @@ QAccessibleInterface* program_accessible(const QString& class_name, QObject* obj
         return new TextInputAccessible(item);
     }
     if (class_name == QLatin1String("QQuickComboBox")) return new ComboBoxAccessible(item);
+    if (class_name == QLatin1String("QQuickItemDelegate")) return new ListEntryAccessible(item);
     return nullptr;
 }
 

@@ -11,7 +11,8 @@
 //     the way an input method's commit does, so the input reports one edited notification
 //     with its whole new text; and selection, anchor at the first offset, cursor at the second;
 //   - combo boxes: the "ShowMenu" action, which opens the list as a click does, and the
-//     expandable and expanded states.
+//     expandable and expanded states; the entries of the open list (item delegates) get the
+//     "Press" action, which picks the entry as a click does.
 // Everything else (roles, names, descriptions, other states, texts, other actions) is the
 // toolkit's, unchanged.
 

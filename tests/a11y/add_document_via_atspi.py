@@ -2,15 +2,13 @@
 
 Run by run_atspi_test.sh, which starts the program with its own X server, session bus and
 accessibility bus, and passes the data folder in KAVELO_DATA_DIR. The script works as a screen
-reader would: it finds the program's window on the AT-SPI bus, reads the sidebar entries,
-presses "Thêm văn bản" through the action of its label, replaces the texts of the title and date
-inputs, presses
-"Lưu văn bản" and then looks for the new record in data.json.
-
-Qt 6.4's text inputs offer no AT-SPI EditableText interface, so an input cannot be given a value
-directly; the script focuses it through its SetFocus action and enters the text with AT-SPI's
-keyboard synthesis, the way assistive technology types for its user. That synthesis maps
-non-ASCII characters unreliably under Xvfb, so the texts typed here are ASCII.
+reader would, without synthesising a single key: it finds the program's window on the AT-SPI
+bus, reads the sidebar entries, presses "Thêm văn bản" through the action of its label, sets
+the title (Vietnamese, with its diacritics) and the date through EditableText, sets a selection
+on the title both ways round and reads it back, opens the type combo box through its ShowMenu
+action and checks its expandable and expanded states, presses a type in the opened list,
+presses "Lưu văn bản" and then looks for the new record, with exactly that title, date and
+type, in data.json.
 """
 
 import json
@@ -21,9 +19,12 @@ import time
 import pyatspi
 
 WAIT_SECS = 20
-TITLE = "Quyet dinh kiem thu truy cap 42"
-DATE_TYPED = "12/05/2024"
+TITLE = "Quyết định về việc giao đất ở Đắk Lắk"
+DATE_GIVEN = "12/05/2024"
 DATE_STORED = "2024-05-12"
+DOC_TYPE = "Quyết định"
+# "về việc" inside the title: its first and last offsets.
+SELECTION = (TITLE.index("về việc"), TITLE.index("về việc") + len("về việc"))
 SIDEBAR = ["Tổng quan", "Quan trọng", "Phân loại văn bản", "Thiết lập", "Thùng rác"]
 
 
@@ -109,26 +110,57 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 
-KEYSYM_END = 0xFF57
-KEYSYM_BACKSPACE = 0xFF08
-
-
-def replace_text(window, node, text):
-    """Replaces the input's whole text, as setting its value would."""
-    do_action(node, "SetFocus")
-    wait_for("the input's focus", lambda: node.getState().contains(pyatspi.STATE_FOCUSED))
-    # Without a window manager the X server sends keys to the window under the pointer.
-    x, y, w, h = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, pyatspi.MOUSE_ABS)
-    # A new document's date input starts with today's date.
-    old = text_of(node)
-    if old:
-        pyatspi.Registry.generateKeyboardEvent(KEYSYM_END, None, pyatspi.KEY_SYM)
-        for _ in old:
-            pyatspi.Registry.generateKeyboardEvent(KEYSYM_BACKSPACE, None, pyatspi.KEY_SYM)
-        wait_for("the input to empty", lambda: text_of(node) == "")
-    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+def set_text(node, text):
+    """Gives the input its whole text at once, as a screen reader's "set value" does."""
+    if not node.queryEditableText().setTextContents(text):
+        raise Failure("SetTextContents on %r was refused" % node.name)
     wait_for("the text %r in the input" % text, lambda: text_of(node) == text)
+
+
+def check_selection(node, anchor, cursor, add):
+    """Sets the selection with its anchor and cursor, then reads it back."""
+    text = node.queryText()
+    done = text.addSelection(anchor, cursor) if add else text.setSelection(0, anchor, cursor)
+    if not done:
+        raise Failure("the selection (%d, %d) was refused" % (anchor, cursor))
+    start, end = min(anchor, cursor), max(anchor, cursor)
+    wait_for("the selection (%d, %d)" % (start, end),
+             lambda: text.getNSelections() == 1 and tuple(text.getSelection(0)) == (start, end))
+    if text.caretOffset != cursor:
+        raise Failure("the cursor is at %d, expected %d" % (text.caretOffset, cursor))
+    selected = text.getText(start, end)
+    if selected != TITLE[start:end]:
+        raise Failure("the selected text is %r, expected %r" % (selected, TITLE[start:end]))
+    return selected
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def combo_after(window, caption):
+    """The first combo box that follows the text `caption` in tree order."""
+    seen = False
+    for n in tree(window):
+        if n.getRole() == pyatspi.ROLE_LABEL and n.name == caption:
+            seen = True
+        elif seen and n.getRole() == pyatspi.ROLE_COMBO_BOX:
+            return n
+    return None
+
+
+def list_entry(window, name):
+    """The entry of an open list that shows `name` (its own name or that of its text)."""
+    for n in tree(window):
+        if n.getRole() not in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM):
+            continue
+        if n.name == name:
+            return n
+        for i in range(n.childCount):
+            child = n.getChildAtIndex(i)
+            if child is not None and child.name == name:
+                return n
+    return None
 
 
 def stored_documents():
@@ -153,20 +185,42 @@ def main():
 
     title = wait_for("the title input",
                      lambda: input_after(window, "Tên văn bản / Trích yếu *"))
-    replace_text(window, title, TITLE)
+    set_text(title, TITLE)
+    print("title:", text_of(title))
+    print("selected:", check_selection(title, SELECTION[0], SELECTION[1], add=True))
+    check_selection(title, SELECTION[1], SELECTION[0], add=False)
+    print("selected backwards:", SELECTION[1], "->", SELECTION[0])
+
     date = wait_for("the date input",
                     lambda: input_after(window, "Ngày ban hành (dd/mm/yyyy)"))
-    replace_text(window, date, DATE_TYPED)
+    set_text(date, DATE_GIVEN)  # a new document's date input starts with today's date
+    print("date:", text_of(date))
+
+    types = wait_for("the type combo box", lambda: combo_after(window, "Loại văn bản"))
+    if not has_state(types, pyatspi.STATE_EXPANDABLE):
+        raise Failure("the type combo box is not expandable")
+    if has_state(types, pyatspi.STATE_EXPANDED):
+        raise Failure("the type combo box is expanded before it was opened")
+    do_action(types, "ShowMenu")
+    wait_for("the type combo box to be expanded",
+             lambda: has_state(types, pyatspi.STATE_EXPANDED))
+    entry = wait_for("the entry %r in the open list" % DOC_TYPE,
+                     lambda: list_entry(window, DOC_TYPE))
+    do_action(entry, "Press")
+    wait_for("the type list to close", lambda: not has_state(types, pyatspi.STATE_EXPANDED))
+    print("type:", DOC_TYPE)
 
     do_action(label(window, "Lưu văn bản"), "Press")
     wait_for("the form to close", lambda: label(window, "Thêm văn bản mới") is None)
 
     def saved():
         return [d for d in stored_documents()
-                if d.get("title") == TITLE and d.get("date") == DATE_STORED]
+                if d.get("title") == TITLE and d.get("date") == DATE_STORED
+                and d.get("type") == DOC_TYPE]
 
     found = wait_for("the document in data.json", saved)
-    print("saved:", found[0].get("id"), found[0].get("title"), found[0].get("date"))
+    print("saved:", found[0].get("id"), found[0].get("title"), found[0].get("date"),
+          found[0].get("type"))
     return 0
 
 

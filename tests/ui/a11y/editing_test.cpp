@@ -394,5 +394,45 @@ TEST(ExpandAction, DisabledComboBoxStaysClosed) {
     EXPECT_TRUE(node->state().expandable);
 }
 
+// An entry of the open list picks itself through Press, as a click does: the combo box reports
+// the pick once and closes its list. (On a desktop the toolkit makes the entries accessible
+// itself; here the role is declared so that they have an interface at all.)
+TEST(ExpandAction, AnEntryOfTheOpenListPicksItselfThroughPress) {
+    A11yWindow w(UiWindow::Mode::recording);
+    QQuickItem* combo = w.ui().create(R"(
+        import QtQuick
+        import QtQuick.Controls
+        ComboBox {
+            property var picks: []
+            model: ["Nghị định", "Quyết định", "Công văn"]
+            delegate: ItemDelegate {
+                required property int index
+                required property var modelData
+                objectName: "entry" + index
+                text: modelData
+                Accessible.role: Accessible.ListItem
+            }
+            onActivated: (index) => picks = picks.concat([index])
+            Accessible.role: Accessible.ComboBox
+        }
+    )");
+    ASSERT_NE(combo, nullptr);
+    QAccessibleInterface* node = interface_of(combo);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(do_action(node, QAccessibleActionInterface::showMenuAction()));
+    w.ui().settle();
+    ASSERT_TRUE(node->state().expanded);
+    QAccessibleInterface* entry = interface_of(w.ui().get(QStringLiteral("entry1")));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(action_names(entry).contains(QAccessibleActionInterface::pressAction()));
+
+    EXPECT_TRUE(do_action(entry, QAccessibleActionInterface::pressAction()));
+    w.ui().settle();
+    EXPECT_EQ(combo->property("picks").toList(), QVariantList{1});
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 1);
+    EXPECT_FALSE(popup_of(combo)->property("visible").toBool());
+    EXPECT_FALSE(node->state().expanded);
+}
+
 }  // namespace
 }  // namespace kavelo::testing
