@@ -47,9 +47,9 @@ model::Data sample_store() {
     return data;
 }
 
-// The program installs its accessibility interfaces at start-up; here the window is read with
-// them too. No interface exists before the tests ask for one.
-A11yWindow::A11yWindow(UiWindow::Mode mode) : ui_(mode) { app::install_accessibility(); }
+A11yWindow::InstalledAccessibility::InstalledAccessibility() { app::install_accessibility(); }
+
+A11yWindow::A11yWindow(UiWindow::Mode mode) : ui_(mode) {}
 
 void A11yWindow::fill(const model::Data& data) {
     {

@@ -36,6 +36,12 @@ public:
     }
 
 private:
+    // The program installs its accessibility interfaces before it loads the window; so does
+    // this, since the toolkit keeps the first interface made for an item.
+    struct InstalledAccessibility {
+        InstalledAccessibility();
+    };
+    InstalledAccessibility installed_;
     UiWindow ui_;
 };
 
