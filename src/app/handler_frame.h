@@ -104,7 +104,5 @@ void install_handlers(const SharedState& state, MainWindow& window);
 // One installer per area, each in its own file.
 void install_feedback_handlers(const SharedState& state, MainWindow& window);
 void install_list_handlers(const SharedState& state, MainWindow& window);
-// Callbacks whose handlers are still to be built: they do nothing (pending_handlers.cpp).
-void install_pending_handlers(const SharedState& state, MainWindow& window);
 
 }  // namespace kavelo::app

@@ -24,7 +24,6 @@ void install_handlers(const SharedState& state, MainWindow& window) {
     install_recognition_handlers(state, window);
     install_backup_handlers(state, window);
     install_update_handlers(state, window);
-    install_pending_handlers(state, window);
 }
 
 }  // namespace kavelo::app
