@@ -1,8 +1,10 @@
 #include "app/handler_frame.h"
 
-#include "app/backup_runs.h"
+#include "app/backup_handlers.h"
 #include "app/document_action_handlers.h"
+#include "app/feedback.h"
 #include "app/form_handlers.h"
+#include "app/list_handlers.h"
 #include "app/recognition_runs.h"
 #include "app/relation_handlers.h"
 #include "app/save_handlers.h"
