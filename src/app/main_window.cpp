@@ -5,6 +5,14 @@
 #include <exception>
 #include <utility>
 
+// Generated for the QML module Kavelo.Window (src/app/CMakeLists.txt); its object file
+// registers the module's types when the module is first imported. Nothing names it, so
+// without this reference the linker would leave that object file out of the static library.
+void qml_register_types_Kavelo_Window();
+namespace {
+[[gnu::used]] void (*const keep_window_types)() = &qml_register_types_Kavelo_Window;
+}  // namespace
+
 namespace kavelo::app {
 
 MainWindow::MainWindow(QObject* parent) : QObject(parent) {}

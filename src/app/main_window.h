@@ -11,10 +11,10 @@
 // so it sees the expanded Q_PROPERTY and signal lines). main_window.cpp expands the same rows
 // into the definitions.
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstddef>
@@ -203,14 +203,14 @@ using WindowValueArg = std::conditional_t<std::is_arithmetic_v<T>, T, const T&>;
 #define KAVELO_WINDOW_QPROPERTY(kind, type, name, initial) KAVELO_WINDOW_QPROPERTY_##kind(type, name)
 #define KAVELO_WINDOW_QPROPERTY_VALUE(type, name) \
     Q_PROPERTY(type name READ name WRITE set_##name NOTIFY name##Changed)
-#define KAVELO_WINDOW_QPROPERTY_ROWS(row, name) Q_PROPERTY(QAbstractListModel* name READ name CONSTANT)
+#define KAVELO_WINDOW_QPROPERTY_ROWS(row, name) Q_PROPERTY(kavelo::app::RowList* name READ name CONSTANT)
 
 #define KAVELO_WINDOW_ACCESSORS(kind, type, name, initial) KAVELO_WINDOW_ACCESSORS_##kind(type, name)
 #define KAVELO_WINDOW_ACCESSORS_VALUE(type, name) \
     type name() const { return name##_; }         \
     void set_##name(WindowValueArg<type> value);
 #define KAVELO_WINDOW_ACCESSORS_ROWS(row, name)                       \
-    QAbstractListModel* name() { return &name##_; }                   \
+    RowList* name() { return &name##_; }                              \
     const RowListModel<row>& name##_model() const { return name##_; } \
     void set_##name(std::vector<row> rows) { name##_.replace_rows(std::move(rows)); }
 
@@ -220,7 +220,7 @@ using WindowValueArg = std::conditional_t<std::is_arithmetic_v<T>, T, const T&>;
 
 #define KAVELO_WINDOW_MEMBER(kind, type, name, initial) KAVELO_WINDOW_MEMBER_##kind(type, name, initial)
 #define KAVELO_WINDOW_MEMBER_VALUE(type, name, initial) type name##_ = initial;
-#define KAVELO_WINDOW_MEMBER_ROWS(row, name, initial) RowListModel<row> name##_;
+#define KAVELO_WINDOW_MEMBER_ROWS(row, name, initial) RowModelFor<row>::type name##_;
 
 #define KAVELO_WINDOW_INVOKABLE(name, parameters, arguments) Q_INVOKABLE void name parameters;
 #define KAVELO_WINDOW_INSTALLER(name, parameters, arguments) \
@@ -232,6 +232,8 @@ using WindowValueArg = std::conditional_t<std::is_arithmetic_v<T>, T, const T&>;
 // UI thread only.
 class MainWindow : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program creates the one window object.")
     KAVELO_WINDOW_PROPERTIES(KAVELO_WINDOW_QPROPERTY)
 
 public:

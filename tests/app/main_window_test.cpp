@@ -47,7 +47,7 @@ std::vector<PropertyRow> contract_properties() {
         {"confirm_button_text", "QString", QVariant(qs("Xác nhận")), ""},
         {"confirm_danger", "bool", QVariant(false), ""},
         {"confirm_show_cancel", "bool", QVariant(true), ""},
-        {"document_rows", "QAbstractListModel*", QVariant(), "DocRow"},
+        {"document_rows", "kavelo::app::RowList*", QVariant(), "DocRow"},
         {"agency_filter", "QString", QVariant(qs("Tất cả cơ quan")), ""},
         {"type_filter", "QString", QVariant(qs("Tất cả loại")), ""},
         {"field_filter", "QString", QVariant(qs("Mọi lĩnh vực")), ""},
@@ -68,8 +68,8 @@ std::vector<PropertyRow> contract_properties() {
         {"field_count", "int", QVariant(0), ""},
         {"search_text", "QString", QVariant(QString()), ""},
         {"category_tab", "int", QVariant(0), ""},
-        {"category_rows", "QAbstractListModel*", QVariant(), "CategoryItem"},
-        {"trash_rows", "QAbstractListModel*", QVariant(), "TrashItem"},
+        {"category_rows", "kavelo::app::RowList*", QVariant(), "CategoryItem"},
+        {"trash_rows", "kavelo::app::RowList*", QVariant(), "TrashItem"},
         {"trash_count", "int", QVariant(0), ""},
         {"auto_ocr_enabled", "bool", QVariant(true), ""},
         {"type_list", "QStringList", QVariant(QStringList()), ""},
@@ -117,7 +117,7 @@ std::vector<PropertyRow> contract_properties() {
         {"detail_date", "QString", QVariant(QString()), ""},
         {"detail_note", "QString", QVariant(QString()), ""},
         {"detail_has_file", "bool", QVariant(false), ""},
-        {"detail_relation_rows", "QAbstractListModel*", QVariant(), "RelationItem"},
+        {"detail_relation_rows", "kavelo::app::RowList*", QVariant(), "RelationItem"},
         {"links_subtitle", "QString", QVariant(QString()), ""},
         {"link_kind_choices", "QStringList", QVariant(QStringList()), ""},
         {"link_kind_index", "int", QVariant(4), ""},
@@ -125,7 +125,7 @@ std::vector<PropertyRow> contract_properties() {
         {"link_filter_text", "QString", QVariant(QString()), ""},
         {"link_target_choices", "QStringList", QVariant(QStringList()), ""},
         {"link_target_index", "int", QVariant(0), ""},
-        {"link_rows", "QAbstractListModel*", QVariant(), "RelationItem"},
+        {"link_rows", "kavelo::app::RowList*", QVariant(), "RelationItem"},
     };
 }
 
@@ -186,7 +186,8 @@ const std::map<std::string, std::vector<std::string>>& row_roles() {
         {"DocRow", {"code", "date", "doc_type", "field", "file_name", "has_file", "id", "issuer", "note", "number",
                     "position", "signer", "starred", "title"}},
         {"TrashItem", {"code", "deleted_at", "doc_type", "id", "title"}},
-        {"CategoryItem", {"count", "name"}},
+        // The classification rows also offer the entry after each one (row_models.h).
+        {"CategoryItem", {"count", "name", "next_count", "next_name"}},
         {"RelationItem", {"id", "kind_label", "other_id", "other_text"}},
     };
     return roles;
