@@ -10,7 +10,7 @@ import Kavelo
 ApplicationWindow {
     id: root
 
-    required property QtObject win
+    required property MainWindow win
 
     readonly property bool collapsed: win.sidebar_collapsed
     readonly property real sidebar_width: collapsed ? 64 : 216

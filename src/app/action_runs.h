@@ -1,8 +1,7 @@
 #pragma once
 
 // What accepting a confirmation runs, one function per kind. Each area defines its own
-// (the trash, the categories, saving, the restore); until then pending_handlers.cpp
-// holds a version that does nothing.
+// (the trash, the categories, saving, the restore).
 
 #include <string>
 

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -12,7 +11,6 @@
 
 #include "app/action_runs.h"
 #include "app/data_saving.h"
-#include "app/desktop_services.h"
 #include "app/feedback.h"
 #include "app/handler_frame.h"
 #include "app/recognition_runs.h"
@@ -160,36 +158,6 @@ void run_job(const SharedState& cell, MainWindow& w, store::BackupJob job, bool 
     show_message(*s, w, u8(title), u8(WORKER_START_FAILED));
 }
 
-void on_export(const SharedState& cell, MainWindow& w, bool zip) {
-    if (cell->borrow()->backup_busy) return;
-    const QString name = u8(BACKUP_NAME_PREFIX) + u8(model::today_iso_date()) +
-                         (zip ? QStringLiteral(".zip") : QStringLiteral(".json"));
-    // The dialog runs with no borrow of the state held.
-    const std::optional<fs::path> chosen =
-        desktop_services().save_file(name, u8(zip ? ZIP_FILTER_NAME : JSON_FILTER_NAME),
-                                     QStringList{zip ? QStringLiteral("zip") : QStringLiteral("json")});
-    if (!chosen) return;
-    start_backup_export(cell, w, *chosen, zip);
-}
-
-void on_import_backup(const SharedState& cell, MainWindow& w) {
-    {
-        auto s = cell->borrow_mut();
-        if (refuse_while_backup_runs(*s, w)) return;
-    }
-    const std::optional<fs::path> chosen = desktop_services().open_file(
-        u8(RESTORE_FILTER_NAME), QStringList{QStringLiteral("zip"), QStringLiteral("json")});
-    if (!chosen) return;
-    if (!w.import_replace()) {
-        start_backup_import(cell, w, *chosen, true);
-        return;
-    }
-    auto s = cell->borrow_mut();
-    ask_confirmation(*s, w, u8(REPLACE_CONFIRM_TITLE), u8(REPLACE_CONFIRM_MESSAGE),
-                     u8(REPLACE_CONFIRM_BUTTON), true,
-                     PendingAction{ActionKind::IMPORT_BACKUP, false, platform::path_to_utf8(*chosen)});
-}
-
 }  // namespace
 
 void start_backup_export(const SharedState& state, MainWindow& window, const fs::path& path, bool zip) {
@@ -204,14 +172,6 @@ void start_backup_import(const SharedState& state, MainWindow& window, const fs:
 
 void run_import_replace(const SharedState& state, MainWindow& window, const std::string& backup_path) {
     start_backup_import(state, window, platform::path_from_utf8(backup_path), false);
-}
-
-void install_backup_handlers(const SharedState& state, MainWindow& window) {
-    window.install_on_export_backup_zip(handler_staged(
-        state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, true); }));
-    window.install_on_export_backup_json(handler_staged(
-        state, window, [](const SharedState& cell, MainWindow& w) { on_export(cell, w, false); }));
-    window.install_on_import_backup(handler_staged(state, window, on_import_backup));
 }
 
 }  // namespace kavelo::app

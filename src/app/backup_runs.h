@@ -49,7 +49,4 @@ void start_backup_export(const SharedState& state, MainWindow& window, const std
 void start_backup_import(const SharedState& state, MainWindow& window, const std::filesystem::path& path,
                          bool merge);
 
-// on_export_backup_zip, on_export_backup_json, on_import_backup.
-void install_backup_handlers(const SharedState& state, MainWindow& window);
-
 }  // namespace kavelo::app

@@ -32,4 +32,7 @@ void show_toast(MainWindow& window, const QString& text,
 // lists them). IMPORT_BACKUP is started without a borrow of the state.
 void run_confirmed_action(AppState& state, MainWindow& window, const PendingAction& action);
 
+// on_confirm_accepted, on_confirm_cancelled.
+void install_feedback_handlers(const SharedState& state, MainWindow& window);
+
 }  // namespace kavelo::app

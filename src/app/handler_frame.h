@@ -97,14 +97,8 @@ auto handler_window(const SharedState& state, MainWindow& window, Body body) {
     };
 }
 
-// Installs every handler of the window; start-up calls it once. Each area adds its
-// install_<area>_handlers call here (handlers.cpp).
+// Installs every handler of the window; start-up calls it once. Each area has its
+// install_<area>_handlers, declared in the area's header, and handlers.cpp calls them all.
 void install_handlers(const SharedState& state, MainWindow& window);
-
-// One installer per area, each in its own file.
-void install_feedback_handlers(const SharedState& state, MainWindow& window);
-void install_list_handlers(const SharedState& state, MainWindow& window);
-// Callbacks whose handlers are still to be built: they do nothing (pending_handlers.cpp).
-void install_pending_handlers(const SharedState& state, MainWindow& window);
 
 }  // namespace kavelo::app

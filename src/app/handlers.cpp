@@ -1,8 +1,10 @@
 #include "app/handler_frame.h"
 
-#include "app/backup_runs.h"
+#include "app/backup_handlers.h"
 #include "app/document_action_handlers.h"
+#include "app/feedback.h"
 #include "app/form_handlers.h"
+#include "app/list_handlers.h"
 #include "app/recognition_runs.h"
 #include "app/relation_handlers.h"
 #include "app/save_handlers.h"
@@ -24,7 +26,6 @@ void install_handlers(const SharedState& state, MainWindow& window) {
     install_recognition_handlers(state, window);
     install_backup_handlers(state, window);
     install_update_handlers(state, window);
-    install_pending_handlers(state, window);
 }
 
 }  // namespace kavelo::app

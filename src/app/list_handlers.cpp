@@ -1,4 +1,4 @@
-// Handlers of the document list: search, filters, paging, sections and the classification tabs.
+#include "app/list_handlers.h"
 
 #include <QString>
 

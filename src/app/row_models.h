@@ -2,13 +2,14 @@
 
 // The rows the controller gives the window's lists, and one list model template that serves
 // them all. Role names are the row's field names, so a delegate reads `model.title` or takes
-// `required property string title`.
+// `required property string title`. Every list carries its row count as the property `count`.
 
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstddef>
@@ -80,13 +81,28 @@ struct RelationItem {
     bool operator==(const RelationItem&) const = default;
 };
 
+// What every list of rows shares, whatever its row: the number of rows, announced once a
+// replacement has finished, so that a view reading it always finds as many rows.
+class RowList : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int count() const { return rowCount(); }
+
+signals:
+    void countChanged();
+};
+
 // A list of rows whose content is replaced whole by the controller. Replacing keeps the rows
 // whose keys stay in place and reports only what changed (changed rows, or the rows inserted
 // and removed between an unchanged head and tail), so a list view keeps its scroll position.
 template <class Row>
-class RowListModel : public QAbstractListModel {
+class RowListModel : public RowList {
 public:
-    explicit RowListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    explicit RowListModel(QObject* parent = nullptr) : RowList(parent) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -149,10 +165,38 @@ public:
             const QModelIndex at = index(static_cast<int>(i));
             emit dataChanged(at, at);
         }
+        if (new_size != old_size) emit countChanged();
     }
 
 private:
     std::vector<Row> rows_;
+};
+
+// The classification entries. Each row also offers the entry after it, as `next_name` and
+// `next_count` (empty and 0 for the last row), so that the two-column layout shows two entries
+// in one row without reading another row of the model.
+class CategoryListModel : public RowListModel<CategoryItem> {
+public:
+    using RowListModel<CategoryItem>::RowListModel;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // Also reports the rows kept in place whose following entry changed.
+    void replace_rows(std::vector<CategoryItem> next);
+
+private:
+    static constexpr int NEXT_NAME_ROLE = Qt::UserRole + static_cast<int>(CategoryItem::FIELDS.size());
+    static constexpr int NEXT_COUNT_ROLE = NEXT_NAME_ROLE + 1;
+};
+
+// The model that serves the rows of each record.
+template <class Row>
+struct RowModelFor {
+    using type = RowListModel<Row>;
+};
+template <>
+struct RowModelFor<CategoryItem> {
+    using type = CategoryListModel;
 };
 
 }  // namespace kavelo::app

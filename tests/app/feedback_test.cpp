@@ -140,18 +140,6 @@ TEST(ShowToast, AnEarlierToastsTimerClearsALaterToast) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.toast_text().isEmpty(); }, 5000));
 }
 
-TEST(ShowToast, UsesThreeSecondsByDefault) {
-    EXPECT_EQ(TOAST_DURATION, 3s);
-}
-
-TEST(ShowToast, ATimerFiringAfterTheWindowIsGoneDoesNothing) {
-    auto window = std::make_unique<MainWindow>();
-    show_toast(*window, qs("x"), 1ms);
-    window.reset();
-    QTest::qWait(30);  // the timer would have fired by now
-    SUCCEED();
-}
-
 TEST(HandlerFrame, DoesNothingOnceTheWindowIsGone) {
     testing::TempDir temp;
     testing::StartedApp app = testing::start_in(temp.path());

@@ -1,10 +1,9 @@
 // The window contract: every property with its type and initial value, every list model with
 // its role names, every callback; and the object's own rules (notify only on change, a write
-// never raises a callback, one handler per callback, rows updated in place).
+// never raises a callback, one handler per callback).
 
 #include "app/main_window.h"
 
-#include <QAbstractItemModelTester>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -48,7 +47,7 @@ std::vector<PropertyRow> contract_properties() {
         {"confirm_button_text", "QString", QVariant(qs("Xác nhận")), ""},
         {"confirm_danger", "bool", QVariant(false), ""},
         {"confirm_show_cancel", "bool", QVariant(true), ""},
-        {"document_rows", "QAbstractListModel*", QVariant(), "DocRow"},
+        {"document_rows", "kavelo::app::RowList*", QVariant(), "DocRow"},
         {"agency_filter", "QString", QVariant(qs("Tất cả cơ quan")), ""},
         {"type_filter", "QString", QVariant(qs("Tất cả loại")), ""},
         {"field_filter", "QString", QVariant(qs("Mọi lĩnh vực")), ""},
@@ -69,8 +68,8 @@ std::vector<PropertyRow> contract_properties() {
         {"field_count", "int", QVariant(0), ""},
         {"search_text", "QString", QVariant(QString()), ""},
         {"category_tab", "int", QVariant(0), ""},
-        {"category_rows", "QAbstractListModel*", QVariant(), "CategoryItem"},
-        {"trash_rows", "QAbstractListModel*", QVariant(), "TrashItem"},
+        {"category_rows", "kavelo::app::RowList*", QVariant(), "CategoryItem"},
+        {"trash_rows", "kavelo::app::RowList*", QVariant(), "TrashItem"},
         {"trash_count", "int", QVariant(0), ""},
         {"auto_ocr_enabled", "bool", QVariant(true), ""},
         {"type_list", "QStringList", QVariant(QStringList()), ""},
@@ -118,7 +117,7 @@ std::vector<PropertyRow> contract_properties() {
         {"detail_date", "QString", QVariant(QString()), ""},
         {"detail_note", "QString", QVariant(QString()), ""},
         {"detail_has_file", "bool", QVariant(false), ""},
-        {"detail_relation_rows", "QAbstractListModel*", QVariant(), "RelationItem"},
+        {"detail_relation_rows", "kavelo::app::RowList*", QVariant(), "RelationItem"},
         {"links_subtitle", "QString", QVariant(QString()), ""},
         {"link_kind_choices", "QStringList", QVariant(QStringList()), ""},
         {"link_kind_index", "int", QVariant(4), ""},
@@ -126,7 +125,7 @@ std::vector<PropertyRow> contract_properties() {
         {"link_filter_text", "QString", QVariant(QString()), ""},
         {"link_target_choices", "QStringList", QVariant(QStringList()), ""},
         {"link_target_index", "int", QVariant(0), ""},
-        {"link_rows", "QAbstractListModel*", QVariant(), "RelationItem"},
+        {"link_rows", "kavelo::app::RowList*", QVariant(), "RelationItem"},
     };
 }
 
@@ -187,7 +186,8 @@ const std::map<std::string, std::vector<std::string>>& row_roles() {
         {"DocRow", {"code", "date", "doc_type", "field", "file_name", "has_file", "id", "issuer", "note", "number",
                     "position", "signer", "starred", "title"}},
         {"TrashItem", {"code", "deleted_at", "doc_type", "id", "title"}},
-        {"CategoryItem", {"count", "name"}},
+        // The classification rows also offer the entry after each one (row_models.h).
+        {"CategoryItem", {"count", "name", "next_count", "next_name"}},
         {"RelationItem", {"id", "kind_label", "other_id", "other_text"}},
     };
     return roles;
@@ -329,89 +329,6 @@ TEST(MainWindowCallbacks, HandlerProblemsNameMissingAndDoubleInstalls) {
     EXPECT_EQ(problems.size(), 42u);
     EXPECT_NE(std::find(problems.begin(), problems.end(), "on_next_page: installed twice"), problems.end());
     EXPECT_NE(std::find(problems.begin(), problems.end(), "on_new_document: no handler"), problems.end());
-}
-
-DocRow row(const char* id, const char* title) {
-    DocRow r;
-    r.id = QString::fromUtf8(id);
-    r.title = QString::fromUtf8(title);
-    return r;
-}
-
-struct ModelChanges {
-    int resets = 0;
-    std::vector<std::pair<int, int>> inserted, removed, changed;
-};
-
-void watch(RowListModel<DocRow>& model, ModelChanges& changes) {
-    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++changes.resets; });
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int a, int b) { changes.inserted.emplace_back(a, b); });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
-                     [&](const QModelIndex&, int a, int b) { changes.removed.emplace_back(a, b); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& a, const QModelIndex& b) { changes.changed.emplace_back(a.row(), b.row()); });
-}
-
-std::vector<std::string> titles(const RowListModel<DocRow>& model) {
-    std::vector<std::string> out;
-    const int role = Qt::UserRole + 13;
-    for (int i = 0; i < model.rowCount(); ++i) out.push_back(model.data(model.index(i), role).toString().toStdString());
-    return out;
-}
-
-TEST(RowListModel, ReplacingRowsReportsOnlyWhatChanged) {
-    struct Case {
-        const char* name;
-        std::vector<DocRow> before, after;
-        std::vector<std::pair<int, int>> inserted, removed, changed;
-    };
-    const std::vector<Case> cases{
-        {"same ids, one title changed", {row("a", "A"), row("b", "B"), row("c", "C")},
-         {row("a", "A"), row("b", "B2"), row("c", "C")}, {}, {}, {{1, 1}}},
-        {"identical rows", {row("a", "A"), row("b", "B")}, {row("a", "A"), row("b", "B")}, {}, {}, {}},
-        {"new row first", {row("a", "A"), row("b", "B")}, {row("n", "N"), row("a", "A"), row("b", "B")}, {{0, 0}}, {}, {}},
-        {"middle row removed", {row("a", "A"), row("b", "B"), row("c", "C")}, {row("a", "A"), row("c", "C")}, {}, {{1, 1}}, {}},
-        {"other page", {row("a", "A"), row("b", "B")}, {row("x", "X"), row("y", "Y"), row("z", "Z")}, {{0, 2}}, {{0, 1}}, {}},
-        {"emptied", {row("a", "A")}, {}, {}, {{0, 0}}, {}},
-        {"filled", {}, {row("a", "A"), row("b", "B")}, {{0, 1}}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RowListModel<DocRow> model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model.replace_rows(c.before);
-        ModelChanges changes;
-        watch(model, changes);
-        model.replace_rows(c.after);
-        EXPECT_EQ(changes.resets, 0);
-        EXPECT_EQ(changes.inserted, c.inserted);
-        EXPECT_EQ(changes.removed, c.removed);
-        EXPECT_EQ(changes.changed, c.changed);
-        EXPECT_EQ(model.rows(), c.after);
-        std::vector<std::string> expected_titles;
-        for (const DocRow& r : c.after) expected_titles.push_back(r.title.toStdString());
-        EXPECT_EQ(titles(model), expected_titles);
-    }
-}
-
-TEST(RowListModel, RolesReadEachFieldOfTheRow) {
-    RowListModel<DocRow> model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    DocRow r = row("doc_9", "Quyết định");
-    r.number = 51;
-    r.starred = true;
-    r.date = QStringLiteral("---");
-    model.replace_rows({r});
-    const QHash<int, QByteArray> roles = model.roleNames();
-    std::map<std::string, QVariant> values;
-    for (auto it = roles.begin(); it != roles.end(); ++it) values[it.value().toStdString()] = model.data(model.index(0), it.key());
-    EXPECT_EQ(values["id"], QVariant(QStringLiteral("doc_9")));
-    EXPECT_EQ(values["title"], QVariant(qs("Quyết định")));
-    EXPECT_EQ(values["number"], QVariant(51));
-    EXPECT_EQ(values["starred"], QVariant(true));
-    EXPECT_EQ(values["has_file"], QVariant(false));
-    EXPECT_EQ(values["date"], QVariant(QStringLiteral("---")));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ Item {
     id: root
     objectName: "SettingsPage"
 
-    required property QtObject win
+    required property MainWindow win
 
     implicitWidth: win.content_width
     implicitHeight: win.content_height

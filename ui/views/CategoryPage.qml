@@ -8,26 +8,11 @@ Item {
     id: root
     objectName: "CategoryPage"
 
-    required property QtObject win
+    required property MainWindow win
 
     // Two entries per row from this window width on.
     readonly property real two_column_width: 1116
     readonly property bool two_columns: Window.width >= two_column_width
-
-    RowCounter {
-        id: categoryRows
-        model: root.win.category_rows
-    }
-
-    // The entry at `row` of the window's list, read by role; the revision makes the bindings
-    // that call this follow every change of the rows.
-    function entry_value(row, field, revision) {
-        const rows = root.win.category_rows
-        if (revision < 0 || row < 0 || row >= rows.rowCount())
-            return undefined
-        // Roles are numbered from Qt.UserRole in the row's field order: count, name.
-        return rows.data(rows.index(row, 0), Qt.UserRole + field)
-    }
 
     Row {
         objectName: "categoryTabs"
@@ -74,9 +59,9 @@ Item {
             name: model.name
             count: model.count
             two_columns: root.two_columns
-            row_count: categoryRows.count
-            next_name: root.entry_value(index + 1, 1, categoryRows.revision) ?? ""
-            next_count: root.entry_value(index + 1, 0, categoryRows.revision) ?? 0
+            row_count: root.win.category_rows.count
+            next_name: model.next_name
+            next_count: model.next_count
             onPicked: name => root.win.on_filter_by_category(name)
         }
     }

@@ -7,15 +7,10 @@ Item {
     id: root
     objectName: "DocumentListPage"
 
-    required property QtObject win
+    required property MainWindow win
 
     // The window's own width decides the agency column, whatever the sidebar takes.
     readonly property bool show_agency_column: Window.width >= 900
-
-    RowCounter {
-        id: documentRows
-        model: root.win.document_rows
-    }
 
     Loader {
         id: dashboard
@@ -162,7 +157,7 @@ Item {
             width: card.width - 24
             height: Math.max(0, card.height - 52 - 8 - 26 - 12)
             rows: root.win.document_rows
-            row_count: documentRows.count
+            row_count: root.win.document_rows.count
             empty_text: root.win.empty_list_text
             show_agency_column: root.show_agency_column
             onRow_edit: id => root.win.on_edit_document(id)

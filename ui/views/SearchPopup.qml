@@ -9,7 +9,7 @@ FocusScope {
     id: root
     objectName: "SearchPopup"
 
-    required property QtObject win
+    required property MainWindow win
 
     MouseArea {
         objectName: "searchBackdrop"

@@ -7,12 +7,7 @@ Item {
     id: root
     objectName: "TrashPage"
 
-    required property QtObject win
-
-    RowCounter {
-        id: trashRows
-        model: root.win.trash_rows
-    }
+    required property MainWindow win
 
     Item {
         id: header
@@ -59,7 +54,7 @@ Item {
         y: header.y + header.height + 10
         width: root.width - 28
         height: Math.max(0, root.height - y - 14)
-        active: trashRows.count === 0
+        active: root.win.trash_rows.count === 0
         sourceComponent: TrashEmptyState {}
     }
 
@@ -68,7 +63,7 @@ Item {
         y: header.y + header.height + 10
         width: Math.max(root.width - 28, 50)
         height: Math.max(root.height - y - 14, 50)
-        active: trashRows.count > 0
+        active: root.win.trash_rows.count > 0
         sourceComponent: TrashList {
             rows: root.win.trash_rows
             onRestore: id => root.win.on_restore_document(id)

@@ -18,7 +18,6 @@ list(APPEND KAVELO_QML_FILES
   views/EmptyTrashButton.qml
   views/FilterComboBox.qml
   views/ListPageNotice.qml
-  views/RowCounter.qml
   views/SearchClearButton.qml
   views/SearchPopup.qml
   views/TrashEmptyState.qml

@@ -7,7 +7,7 @@ Item {
     id: root
     objectName: "DocumentDetailDialog"
 
-    required property QtObject win
+    required property MainWindow win
 
     // Editing closes the detail first, so the form never opens under it. Closing destroys
     // this host, so the window and the id are held in locals before the first call.

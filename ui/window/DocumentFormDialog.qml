@@ -8,7 +8,7 @@ Item {
     id: root
     objectName: "DocumentFormDialog"
 
-    required property QtObject win
+    required property MainWindow win
 
     DocumentForm {
         id: body

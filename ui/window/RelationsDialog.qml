@@ -8,7 +8,7 @@ Item {
     id: root
     objectName: "RelationsDialog"
 
-    required property QtObject win
+    required property MainWindow win
 
     RelationsEditor {
         id: body

@@ -119,6 +119,37 @@ TEST(CategoryPage, TwoEntriesPerRowFromTheWindowWidthOf1116) {
                              w.win().category_rows_model().rows()[1].name.toStdString() + "\")"}));
 }
 
+TEST(CategoryPage, TheRightHandEntryFollowsEveryChangeOfTheEntries) {
+    ViewsWindow w;
+    UiWindow& ui = w.ui();
+    w.resize(1200, 700);  // two entries per row
+    w.show_section(2);
+    struct Step {
+        const char* name;
+        std::vector<app::CategoryItem> items;
+        const char* right_name;
+        const char* right_count;
+        int fillers;
+    };
+    const std::vector<Step> steps{
+        {"two entries", {{3, u8("Quyết định")}, {2, u8("Công văn")}}, "Công văn", "2 văn bản ›", 0},
+        {"the second count grows", {{3, u8("Quyết định")}, {5, u8("Công văn")}}, "Công văn", "5 văn bản ›", 0},
+        {"a third entry", {{3, u8("Quyết định")}, {5, u8("Công văn")}, {1, u8("Thông tư")}}, "Công văn",
+         "5 văn bản ›", 1},
+        {"the second entry removed", {{3, u8("Quyết định")}, {1, u8("Thông tư")}}, "Thông tư", "1 văn bản ›", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        w.win().set_category_rows(step.items);
+        ui.settle();
+        QQuickItem* right = ui.get(QStringLiteral("CategoryCardRight"));
+        ASSERT_NE(right, nullptr);
+        EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("nameText"), right)), u8(step.right_name));
+        EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("countText"), right)), u8(step.right_count));
+        EXPECT_EQ(ui.count(QStringLiteral("CategoryCardFiller")), step.fillers);
+    }
+}
+
 TEST(CategoryPage, TenThousandEntriesCreateOnlyTheRowsInView) {
     ViewsWindow w;
     UiWindow& ui = w.ui();

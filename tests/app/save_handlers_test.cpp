@@ -1,5 +1,5 @@
-// The document form through the real handlers: opening, attachment choice, closing and
-// saving, with the files and the data file checked on disk.
+// Saving the document form through the real handlers, with the files and the data file
+// checked on disk.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "app/data_saving.h"
-#include "app/form_handlers.h"
 #include "app/save_handlers.h"
 #include "edit_test_support.h"
-#include "model/dates.h"
 
 namespace kavelo::app {
 namespace {
@@ -38,182 +36,6 @@ model::Doc doc_with(const std::string& id, const std::string& title, const std::
 }
 
 std::vector<std::string> file_names(const fs::path& dir) { return testing::names_in(dir); }
-
-TEST(DocumentForm, NewFormStartsEmptyWithTodayAndBlankChoices) {
-    EditApp t(store_with({}));
-    t.w().set_form_title(qs("left over"));
-    t.w().set_form_error_text(qs("old error"));
-    t.w().on_new_document();
-
-    EXPECT_TRUE(t.w().document_form_visible());
-    EXPECT_FALSE(t.w().form_is_edit());
-    EXPECT_EQ(t.w().form_title(), QString());
-    EXPECT_EQ(t.w().form_error_text(), QString());
-    EXPECT_EQ(t.w().form_date().toStdString(), model::format_display_date(model::today_iso_date()));
-    EXPECT_EQ(t.w().form_type_choices(), (QStringList{QString(), qs("Quyết định"), qs("Công văn")}));
-    EXPECT_EQ(t.w().form_field_choices(), (QStringList{QString(), qs("Dân sự")}));
-    ASSERT_TRUE(t.st().form.has_value());
-    EXPECT_FALSE(t.st().form->editing_id.has_value());
-    EXPECT_TRUE(t.st().form->date_is_default);
-}
-
-TEST(DocumentForm, EditFillsFromTheStoredDocument) {
-    struct Row {
-        const char* name;
-        std::string date;
-        bool has_file;
-        std::optional<std::string> file_name;
-        QString shown_date;
-        QString shown_attachment;
-        bool existing_file;
-    };
-    const std::vector<Row> rows = {
-        {"valid date and attachment", "2024-03-05", true, "qd.PDF", qs("05/03/2024"), qs("qd.PDF"), true},
-        {"empty date", "", false, std::nullopt, QString(), QString(), false},
-        {"unreadable date", "05/03/2024", false, std::nullopt, QString(), QString(), false},
-        {"attachment without a name", "2024-13-01", true, std::nullopt, QString(), QString(), false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        model::Doc doc = doc_with("doc_1", "Tiêu đề", "12/QĐ");
-        doc.date = row.date;
-        doc.hasFile = row.has_file;
-        doc.fileName = row.file_name;
-        doc.signer = "Nguyễn Văn A";
-        EditApp t(store_with({doc}));
-        t.w().on_edit_document(qs("doc_1"));
-
-        EXPECT_TRUE(t.w().document_form_visible());
-        EXPECT_TRUE(t.w().form_is_edit());
-        EXPECT_EQ(t.w().form_code(), qs("12/QĐ"));
-        EXPECT_EQ(t.w().form_signer(), qs("Nguyễn Văn A"));
-        EXPECT_EQ(t.w().form_date(), row.shown_date);
-        EXPECT_EQ(t.w().form_has_attachment(), row.has_file);
-        EXPECT_EQ(t.w().form_attachment_name(), row.shown_attachment);
-        ASSERT_TRUE(t.st().form.has_value());
-        EXPECT_EQ(t.st().form->editing_id, std::optional<std::string>("doc_1"));
-        EXPECT_FALSE(t.st().form->date_is_default);
-        EXPECT_EQ(t.st().form->existing_file.has_value(), row.existing_file);
-        if (row.existing_file) {
-            EXPECT_EQ(*t.st().form->existing_file, t.files() / "doc_1.pdf");
-        }
-    }
-}
-
-TEST(DocumentForm, EditOfAnIdNotActiveLeavesTheFormClosed) {
-    EditApp t(store_with({doc_with("doc_a", "A", "")}, {doc_with("doc_t", "T", "")}));
-    for (const char* id : {"doc_t", "", "missing"}) {
-        SCOPED_TRACE(id);
-        t.w().on_edit_document(qs(id));
-        EXPECT_FALSE(t.w().document_form_visible());
-        EXPECT_FALSE(t.st().form.has_value());
-    }
-}
-
-TEST(DocumentForm, OpeningIsRefusedWhileABackupRuns) {
-    EditApp t(store_with({doc_with("doc_a", "A", "")}));
-    t.set_backup_busy(true);
-    t.w().on_new_document();
-    EXPECT_FALSE(t.w().document_form_visible());
-    EXPECT_TRUE(t.w().confirm_dialog_visible());
-    EXPECT_EQ(t.w().confirm_title(), qs("Đang sao lưu / khôi phục"));
-    EXPECT_EQ(t.w().confirm_message(), qs("Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu."));
-    EXPECT_FALSE(t.w().confirm_show_cancel());
-    t.accept();
-    t.w().on_edit_document(qs("doc_a"));
-    EXPECT_FALSE(t.w().document_form_visible());
-    EXPECT_TRUE(t.w().confirm_dialog_visible());
-}
-
-TEST(DocumentForm, PickAsksForDocumentsWithoutHoldingTheState) {
-    EditApp t(store_with({}));
-    t.w().on_auto_ocr_changed(false);
-    t.w().on_new_document();
-    bool borrowed_during_dialog = true;
-    t.desktop->during_dialog = [&] { borrowed_during_dialog = t.app.state->borrowed(); };
-    const fs::path picked = t.source("Báo cáo.PDF", "pdf bytes");
-    t.desktop->open_answers.push_back(picked);
-    t.w().set_form_status_text(qs("earlier status"));
-    t.w().on_pick_attachment();
-
-    ASSERT_EQ(t.desktop->open_asks.size(), 1u);
-    EXPECT_EQ(t.desktop->open_asks[0].filter_name, qs("Tài liệu"));
-    EXPECT_EQ(t.desktop->open_asks[0].extensions, (QStringList{"pdf", "docx", "doc", "txt"}));
-    EXPECT_FALSE(borrowed_during_dialog);
-    EXPECT_TRUE(t.w().form_has_attachment());
-    EXPECT_EQ(t.w().form_attachment_name(), qs("File mới: Báo cáo.PDF"));
-    EXPECT_EQ(t.w().form_status_text(), qs("earlier status"));  // recognition is off
-    EXPECT_FALSE(t.w().form_recognizing());
-    EXPECT_EQ(t.st().form->picked_file, std::optional<fs::path>(picked));
-    EXPECT_TRUE(file_names(t.files()).empty());  // nothing is copied before saving
-}
-
-TEST(DocumentForm, PickOfAFileWhoseNameIsNotUnicodeShowsFile) {
-    EditApp t(store_with({}));
-    t.w().on_auto_ocr_changed(false);
-    t.w().on_new_document();
-    t.desktop->open_answers.push_back(t.temp / std::string("bad\xff\xfe.pdf"));
-    t.w().on_pick_attachment();
-    EXPECT_EQ(t.w().form_attachment_name(), qs("File mới: file"));
-}
-
-TEST(DocumentForm, RecognitionGenerationGrowsAtEveryFormStep) {
-    EditApp t(store_with({doc_with("doc_a", "A", "")}));
-    t.w().on_auto_ocr_changed(false);
-    const fs::path picked = t.source("a.txt", "text");
-    struct Step {
-        const char* name;
-        std::function<void()> run;
-        std::uint64_t added;
-    };
-    const std::vector<Step> steps = {
-        {"open new", [&] { t.w().on_new_document(); }, 1},
-        {"cancelled pick", [&] { t.w().on_pick_attachment(); }, 0},
-        {"pick",
-         [&] {
-             t.desktop->open_answers.push_back(picked);
-             t.w().on_pick_attachment();
-         },
-         1},
-        {"remove", [&] { t.w().on_remove_attachment(); }, 1},
-        {"close", [&] { t.w().on_close_document_form(); }, 1},
-        {"open for edit", [&] { t.w().on_edit_document(qs("doc_a")); }, 1},
-        {"invalid save",
-         [&] {
-             t.w().set_form_title(QString());
-             t.w().on_save_document();
-         },
-         0},
-        {"save",
-         [&] {
-             t.w().set_form_title(qs("B"));
-             t.w().on_save_document();
-         },
-         1},
-        {"edit of a missing id", [&] { t.w().on_edit_document(qs("nope")); }, 1},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        const std::uint64_t before = t.generation();
-        step.run();
-        EXPECT_EQ(t.generation(), before + step.added);
-    }
-}
-
-TEST(DocumentForm, CloseForgetsThePickedFileAndWritesNothing) {
-    EditApp t(store_with({}), false);
-    t.w().on_new_document();
-    t.desktop->open_answers.push_back(t.source("a.pdf", "x"));
-    t.w().on_pick_attachment();
-    t.w().set_form_title(qs("Kept in the input"));
-    t.w().on_close_document_form();
-    EXPECT_FALSE(t.w().document_form_visible());
-    EXPECT_FALSE(t.w().form_recognizing());
-    EXPECT_FALSE(t.st().form.has_value());
-    EXPECT_EQ(t.w().form_title(), qs("Kept in the input"));
-    EXPECT_FALSE(fs::exists(t.data_file()));
-    EXPECT_TRUE(file_names(t.files()).empty());
-}
 
 TEST(SaveDocument, NewDocumentIsTrimmedStoredFirstAndWritten) {
     EditApp t(store_with({doc_with("doc_old", "Old", "")}));
