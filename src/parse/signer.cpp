@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/categories.h"
 #include "parse/patterns.h"
+#include "parse/type_title.h"
 #include "parse/text_ops.h"
 #include "text/unicode.h"
 
@@ -18,6 +20,35 @@ bool begins_with_any(std::string_view text, std::span<const std::string_view> en
                        [&](std::string_view e) { return text.starts_with(e); });
 }
 
+// Folded (accent-free, lower-case) forms of a table of names.
+template <std::size_t N>
+std::vector<std::string> folded_all(const std::array<std::string_view, N>& names) {
+    std::vector<std::string> out;
+    for (std::string_view name : names) out.push_back(fold_and_collapse(name));
+    return out;
+}
+
+bool equals_or_begins_with_any(std::string_view folded, const std::vector<std::string>& entries) {
+    return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+        return folded.starts_with(e) && (folded.size() == e.size() || folded[e.size()] == ' ');
+    });
+}
+
+// A line that matches the pattern of a name but reads, without its accents, as a position
+// ("PHÓ CHÁNH VĂN PHÒNG", "Chu tich"), a document type ("CHỈ THỊ") or the mark of a
+// signature ("Đã ký").
+bool reads_as_title(std::string_view line) {
+    static const std::vector<std::string> positions = folded_all(SIGNER_POSITIONS);
+    static const std::vector<std::string> types = [] {
+        std::vector<std::string> out = folded_all(model::DEFAULT_DOC_TYPES);
+        for (std::string& name : folded_all(LEGAL_TYPE_NAMES)) out.push_back(std::move(name));
+        out.emplace_back("da ky");
+        return out;
+    }();
+    const std::string folded = fold_and_collapse(line);
+    return equals_or_begins_with_any(folded, positions) || equals_or_begins_with_any(folded, types);
+}
+
 // Whether a line under the position line is passed over when looking for the name.
 bool passed_over(const std::string& line) {
     if (line.starts_with("(") || line.starts_with("-") || line.starts_with("•")) return true;
@@ -26,7 +57,8 @@ bool passed_over(const std::string& line) {
         const std::string upper = text::to_upper(line);
         if (begins_with_any(upper, SIGNER_POSITIONS) || upper.starts_with(RECIPIENTS_UPPER)) return true;
     }
-    return !compiled<RE_PERSON_NAME>().matches(line);
+    if (!compiled<RE_PERSON_NAME>().matches(line)) return true;
+    return reads_as_title(line);
 }
 
 bool is_vowel_letter(char32_t base) {
@@ -56,14 +88,25 @@ std::string normalize_name_case(std::string_view word) {
     return capitalize_first(text::to_lower(word));
 }
 
-SignerFinding find_signer(const std::vector<std::string>& lines) {
+std::size_t body_start_line(const std::vector<std::string>& lines, std::optional<std::size_t> code_line,
+                            std::optional<std::size_t> type_line) {
+    std::size_t after = 0;
+    if (code_line) after = std::max(after, *code_line + 1);
+    if (type_line) after = std::max(after, *type_line + 1);
+    for (std::size_t i = after; i < lines.size(); ++i)
+        if (compiled<RE_BODY_START>().matches(lines[i]) && !compiled<RE_RECIPIENTS>().matches(lines[i])) return i;
+    return std::min(after, lines.size());
+}
+
+SignerFinding find_signer(const std::vector<std::string>& lines, std::size_t body_start) {
     SignerFinding found;
-    const std::size_t first = lines.size() - std::min(lines.size(), SIGNATURE_WINDOW_LINES);
+    const std::size_t first =
+        std::max(lines.size() - std::min(lines.size(), SIGNATURE_WINDOW_LINES), body_start);
     for (std::size_t i = lines.size(); i-- > first;) {
         const std::string without_heading = compiled<RE_RECIPIENTS>().replace_first(lines[i], "");
         const std::string t = strip_signing_prefix(without_heading);
         if (t.empty() || !is_upper_line(t)) continue;
-        if (!equals_or_begins_with_word(text::to_upper(t), SIGNER_POSITIONS)) continue;
+        if (!equals_or_begins_with_word(text::to_upper(t), SIGNER_POSITIONS, true)) continue;
 
         found.position = capitalize_first(text::to_lower(trim_view(t)));
         const std::size_t end = std::min(lines.size(), i + 1 + NAME_SEARCH_LINES);

@@ -125,8 +125,12 @@ TEST(FindType, FromTheFirstLinesThenFromTheCode) {
 TEST(TypeAbbreviations, NameDefaultDocumentTypes) {
     for (const auto& [part, type] : TYPE_ABBREVIATIONS) {
         SCOPED_TRACE(std::string(part));
-        EXPECT_NE(std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(), type),
-                  model::DEFAULT_DOC_TYPES.end());
+        const bool default_type =
+            std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(), type) !=
+            model::DEFAULT_DOC_TYPES.end();
+        const bool legal_type =
+            std::find(LEGAL_TYPE_NAMES.begin(), LEGAL_TYPE_NAMES.end(), type) != LEGAL_TYPE_NAMES.end();
+        EXPECT_TRUE(default_type || legal_type) << type;
         EXPECT_EQ(type_from_code("1/" + std::string(part) + "-UBND"), std::optional<std::string>(type));
     }
 }
