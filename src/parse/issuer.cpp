@@ -94,8 +94,11 @@ bool ends_with_word(std::string_view text, std::string_view word) {
 // layout wrapped: "BỘ" / "TÀI CHÍNH", "VĂN PHÒNG" / "CHÍNH PHỦ", "BỘ THÔNG TIN VÀ" /
 // "TRUYỀN THÔNG". A second line that is a place, or that begins a body of its own, stays apart.
 bool continues_name(std::string_view first, std::string_view second) {
-    if (!is_name_fragment(first) || !is_name_fragment(second) || is_place_line(second)) return false;
+    if (!is_name_fragment(first) || !is_name_fragment(second)) return false;
     const std::size_t first_words = split_words(first).size();
+    // A place under a body's line is joined after the choice; only a lone word, too short
+    // to be retained by itself ("UBND"), takes it now.
+    if (is_place_line(second)) return first_words == 1;
     const std::vector<std::string_view> second_words = split_words(second);
     const std::string upper_first = text::to_upper(first);
     const std::string upper_second = text::to_upper(second);

@@ -35,18 +35,22 @@ bool equals_or_begins_with_any(std::string_view folded, const std::vector<std::s
 }
 
 // A line that matches the pattern of a name but reads, without its accents, as a position
-// ("PHÓ CHÁNH VĂN PHÒNG", "Chu tich"), a document type ("CHỈ THỊ") or the mark of a
-// signature ("Đã ký").
+// ("PHÓ CHÁNH VĂN PHÒNG", "Chu tich") or the mark of a signature ("Đã ký"), or is a
+// document type ("CHỈ THỊ").
 bool reads_as_title(std::string_view line) {
-    static const std::vector<std::string> positions = folded_all(SIGNER_POSITIONS);
-    static const std::vector<std::string> types = [] {
-        std::vector<std::string> out = folded_all(model::DEFAULT_DOC_TYPES);
-        for (std::string& name : folded_all(LEGAL_TYPE_NAMES)) out.push_back(std::move(name));
+    static const std::vector<std::string> positions = [] {
+        std::vector<std::string> out = folded_all(SIGNER_POSITIONS);
         out.emplace_back("da ky");
         return out;
     }();
+    static const std::vector<std::string> types = [] {
+        std::vector<std::string> out = folded_all(model::DEFAULT_DOC_TYPES);
+        for (std::string& name : folded_all(LEGAL_TYPE_NAMES)) out.push_back(std::move(name));
+        return out;
+    }();
     const std::string folded = fold_and_collapse(line);
-    return equals_or_begins_with_any(folded, positions) || equals_or_begins_with_any(folded, types);
+    return equals_or_begins_with_any(folded, positions) ||
+           std::find(types.begin(), types.end(), folded) != types.end();
 }
 
 // Whether a line under the position line is passed over when looking for the name.
