@@ -378,6 +378,11 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
             break;
         }
     }
+    auto clean = [](std::string text) {
+        text = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
+        text = compiled<RE_NOISE_MARKS>().replace_all(text, " ");
+        return join_words(text);
+    };
     std::string candidate = retained[chosen];
     // Where the body's name ends and a place joined to it begins (a word count), or 0.
     std::size_t place_at = 0;
@@ -392,13 +397,12 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
             candidate = retained[body] + " " + retained[body + 1];
     } else if (chosen + 1 < retained.size() && is_place_line(retained[chosen + 1])) {
         // "ỦY BAN NHÂN DÂN" over "TỈNH BẮC NINH": the place is part of the body's name.
-        place_at = split_at_blanks(join_words(candidate)).size();
+        const std::string body = clean(candidate);
+        place_at = body.empty() ? 0 : split_at_blanks(body).size();
         candidate += " " + retained[chosen + 1];
     }
 
-    candidate = compiled<RE_LEADING_NONLETTERS>().replace_first(candidate, "");
-    candidate = compiled<RE_NOISE_MARKS>().replace_all(candidate, " ");
-    candidate = join_words(candidate);
+    candidate = clean(std::move(candidate));
     if (!candidate.empty()) candidate = recase_issuer(candidate);
     if (place_at > 0) candidate = lower_place_level(candidate, place_at);
 

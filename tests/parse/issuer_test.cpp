@@ -245,6 +245,7 @@ TEST(IssuerCandidate, JoinsThePlaceLineToTheBodysLine) {
         {"police", "CÔNG AN\nTỈNH BẮC NINH\nSố: 1", "Công an tỉnh Bắc Ninh"},
         {"flattened columns", "ỦY BAN NHÂN DÂN CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nQUẬN NINH KIỀU Độc lập - Tự "
          "do - Hạnh phúc\nSố: 1", "Ủy ban nhân dân quận Ninh Kiều"},
+        {"marks before the body's line", "1. ỦY BAN|NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1", "Ủy ban nhân dân tỉnh Bắc Ninh"},
         {"a body's own line under a parent keeps its name", "UBND TỈNH BÌNH ĐỊNH\nSỞ Y TẾ\nSố: 1", "Sở Y Tế"},
         {"a party committee is no place", "ĐẢNG BỘ TỈNH BẮC GIANG\nHUYỆN ỦY LỤC NGẠN\n*\nSố 112-QĐ/HU",
          "Huyện Ủy Lục Ngạn"},
