@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t HEADER_LINES_WITHOUT_CODE = 8;
 constexpr std::array<std::string_view, 2> HEADER_END_PREFIXES{"căn cứ", "kính gửi"};
+constexpr std::array<std::string_view, 3> LONE_WORDS_OF_NO_NAME{"CỘNG", "KHẨN", "MẬT"};
 constexpr std::size_t PROBE_MIN_CHARS = 5;  // "more than 4 characters"
 constexpr std::size_t PROBE_MIN_LETTERS = 4;
 // Letters must be at least 0.65 of the non-whitespace characters: 20 × letters ≥ 13 × others.
@@ -74,6 +75,13 @@ bool is_place_line(std::string_view text) {
     return compiled<RE_PLACE_LINE>().matches(text) && !compiled<RE_PARTY_COMMITTEE>().matches(text);
 }
 
+// The number of words of the local-government level that begins an upper-case place line.
+std::size_t place_level_words(std::string_view upper) {
+    for (std::string_view two : {"THÀNH PHỐ", "THỊ XÃ", "THỊ TRẤN"})
+        if (upper.starts_with(two)) return 2;
+    return 1;
+}
+
 bool has_motto_word(std::string_view text) {
     const std::string upper = text::to_upper(text);
     return std::any_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
@@ -102,6 +110,11 @@ bool continues_name(std::string_view first, std::string_view second) {
     const std::vector<std::string_view> second_words = split_words(second);
     const std::string upper_first = text::to_upper(first);
     const std::string upper_second = text::to_upper(second);
+    // The motto's first word cut from the rest of it ("CỘNG" / "HÒA XÃ HỘI …") and the
+    // stamps of urgency and secrecy belong to no name; a place line that already has its
+    // name takes nothing.
+    if (contains_entry(LONE_WORDS_OF_NO_NAME, upper_second)) return false;
+    if (is_place_line(first) && first_words > place_level_words(upper_first)) return false;
     if (first_words == 1 || second_words.size() == 1) return true;
     if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") || upper_first.ends_with("-") ||
         upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))

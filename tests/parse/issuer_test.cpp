@@ -272,6 +272,11 @@ TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
         {"second line of one word", "BỘ KẾ HOẠCH VÀ ĐẦU\nTƯ\nSố: 1", "Bộ Kế Hoạch và Đầu Tư"},
         {"web table split into single words", "CHÍNH\nPHỦ\n-------\n|\nCỘNG\nHÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1",
          "Chính Phủ"},
+        {"the motto's first word cut off is not joined", "ỦY BAN NHÂN DÂN\nTỈNH SƠN LA\nCỘNG\nHÒA XÃ HỘI CHỦ "
+         "NGHĨA VIỆT NAM\nSố: 1", "Ủy ban nhân dân tỉnh Sơn La"},
+        {"a place with its name takes no more", "ỦY BAN NHÂN DÂN\nHUYỆN ĐÔNG ANH\nKHẨN\nSố: 1",
+         "Ủy ban nhân dân huyện Đông Anh"},
+        {"an urgency stamp is no part of a name", "BỘ Y TẾ\nKHẨN\nSố: 1", "Bộ Y Tế"},
         {"two words over a body of its own", "UBND TỈNH\nSỞ TƯ PHÁP\nSố: 1", "Sở Tư Pháp"},
         {"a line of dashes keeps the lines apart", "BỘ Y TẾ\n-------\nCỤC\nSố: 1", "Bộ Y Tế"},
         {"the motto is never a fragment", "BỘ\nCỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", std::nullopt},
