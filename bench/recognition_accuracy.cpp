@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
                 ++unsigned_docs;
                 if (!got.empty()) {
                     ++invented_signers;
-                    if (verbose) std::printf("  %-44s signer: invented \"%s\"\n", t.file.c_str(), got.c_str());
+                    if (verbose)
+                        std::printf("  %-44s signer: invented \"%s\"\n", t.file.c_str(), got.c_str());
                 }
                 continue;
             }
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
             if (ok)
                 ++right[f];
             else if (verbose)
-                std::printf("  %-44s %s: want \"%s\", got \"%s\"\n", t.file.c_str(), names[f], t.values[f].c_str(),
-                            got.c_str());
+                std::printf("  %-44s %s: want \"%s\", got \"%s\"\n", t.file.c_str(), names[f],
+                            t.values[f].c_str(), got.c_str());
         }
     }
 

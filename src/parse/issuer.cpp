@@ -116,8 +116,8 @@ bool continues_name(std::string_view first, std::string_view second) {
     if (contains_entry(LONE_WORDS_OF_NO_NAME, upper_second)) return false;
     if (is_place_line(first) && first_words > place_level_words(upper_first)) return false;
     if (first_words == 1 || second_words.size() == 1) return true;
-    if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") || upper_first.ends_with("-") ||
-        upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
+    if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") ||
+        upper_first.ends_with("-") || upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
         return true;
     return first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS);
 }

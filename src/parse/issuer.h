@@ -19,8 +19,8 @@ inline constexpr std::array<std::string_view, 6> MOTTO_WORDS{
 // The first words of a header line that begins the name of a body of its own, so that it
 // is not the second half of a wrapped name.
 inline constexpr std::array<std::string_view, 16> BODY_HEAD_WORDS{
-    "SỞ", "BAN", "PHÒNG", "CỤC", "CHI CỤC", "VỤ", "TRƯỜNG", "BỆNH VIỆN",
-    "TRUNG TÂM", "VIỆN", "HỘI", "ĐOÀN", "ĐẢNG ỦY", "ỦY BAN", "UBND", "TỔNG CỤC",
+    "SỞ",        "BAN",  "PHÒNG", "CỤC",  "CHI CỤC", "VỤ",     "TRƯỜNG", "BỆNH VIỆN",
+    "TRUNG TÂM", "VIỆN", "HỘI",   "ĐOÀN", "ĐẢNG ỦY", "ỦY BAN", "UBND",   "TỔNG CỤC",
 };
 
 // Words written lower-case inside a re-cased name, except as its first word.

@@ -4,8 +4,8 @@
 
 #include "model/categories.h"
 #include "parse/patterns.h"
-#include "parse/type_title.h"
 #include "parse/text_ops.h"
+#include "parse/type_title.h"
 #include "text/unicode.h"
 
 namespace kavelo::parse {
@@ -98,7 +98,8 @@ std::size_t body_start_line(const std::vector<std::string>& lines, std::optional
     if (code_line) after = std::max(after, *code_line + 1);
     if (type_line) after = std::max(after, *type_line + 1);
     for (std::size_t i = after; i < lines.size(); ++i)
-        if (compiled<RE_BODY_START>().matches(lines[i]) && !compiled<RE_RECIPIENTS>().matches(lines[i])) return i;
+        if (compiled<RE_BODY_START>().matches(lines[i]) && !compiled<RE_RECIPIENTS>().matches(lines[i]))
+            return i;
     return std::min(after, lines.size());
 }
 

@@ -22,20 +22,55 @@ bool is_space(char32_t cp);         // Unicode White_Space
 inline bool is_ascii_digit(char32_t cp) { return cp >= U'0' && cp <= U'9'; }
 inline bool is_ascii_letter(char32_t cp) { return (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z'); }
 
-// Position titles of signing blocks, in capitals.
+// Position titles of signing blocks, in capitals; the titles from "PHÓ CHỦ NHIỆM" on are
+// those that signing blocks of ministries, offices, party bodies, schools and hospitals add.
 inline constexpr std::array<std::string_view, 46> SIGNER_POSITIONS{
-    "TỔNG GIÁM ĐỐC",   "PHÓ GIÁM ĐỐC",     "GIÁM ĐỐC",        "PHÓ THỦ TƯỚNG",   "THỦ TƯỚNG",
-    "PHÓ CHỦ TỊCH",    "CHỦ TỊCH",         "THỨ TRƯỞNG",      "BỘ TRƯỞNG",       "TỔNG CỤC TRƯỞNG",
-    "CỤC TRƯỞNG",      "PHÓ CHÁNH ÁN",     "CHÁNH ÁN",        "PHÓ VIỆN TRƯỞNG", "VIỆN TRƯỞNG",
-    "HIỆU TRƯỞNG",     "PHÓ TRƯỞNG PHÒNG", "TRƯỞNG PHÒNG",    "PHÓ BÍ THƯ",      "BÍ THƯ",
-    "TRƯỞNG BAN",      "PHÓ TRƯỞNG BAN",   "CHÁNH VĂN PHÒNG", "CHỈ HUY TRƯỞNG",  "CHỈ HUY",
-    "CHÁNH THANH TRA", "TRƯỞNG CÔNG AN",   "THẨM PHÁN",       "KIỂM SÁT VIÊN",
-    // Titles that signing blocks of ministries, offices, party bodies, schools and
-    // hospitals use as well.
-    "PHÓ CHỦ NHIỆM",   "CHỦ NHIỆM",        "TỔNG THƯ KÝ",     "PHÓ VỤ TRƯỞNG",   "VỤ TRƯỞNG",
-    "PHÓ CHÁNH VĂN PHÒNG", "PHÓ CỤC TRƯỞNG", "PHÓ TỔNG CỤC TRƯỞNG", "PHÓ HIỆU TRƯỞNG",
-    "PHÓ TỔNG GIÁM ĐỐC", "PHÓ CHÁNH THANH TRA", "PHÓ CHỈ HUY TRƯỞNG", "PHÓ TRƯỞNG CÔNG AN",
-    "TRƯỞNG ĐOÀN",     "PHÓ TRƯỞNG ĐOÀN",  "TRƯỞNG KHOA",     "PHÓ TRƯỞNG KHOA",
+    "TỔNG GIÁM ĐỐC",
+    "PHÓ GIÁM ĐỐC",
+    "GIÁM ĐỐC",
+    "PHÓ THỦ TƯỚNG",
+    "THỦ TƯỚNG",
+    "PHÓ CHỦ TỊCH",
+    "CHỦ TỊCH",
+    "THỨ TRƯỞNG",
+    "BỘ TRƯỞNG",
+    "TỔNG CỤC TRƯỞNG",
+    "CỤC TRƯỞNG",
+    "PHÓ CHÁNH ÁN",
+    "CHÁNH ÁN",
+    "PHÓ VIỆN TRƯỞNG",
+    "VIỆN TRƯỞNG",
+    "HIỆU TRƯỞNG",
+    "PHÓ TRƯỞNG PHÒNG",
+    "TRƯỞNG PHÒNG",
+    "PHÓ BÍ THƯ",
+    "BÍ THƯ",
+    "TRƯỞNG BAN",
+    "PHÓ TRƯỞNG BAN",
+    "CHÁNH VĂN PHÒNG",
+    "CHỈ HUY TRƯỞNG",
+    "CHỈ HUY",
+    "CHÁNH THANH TRA",
+    "TRƯỞNG CÔNG AN",
+    "THẨM PHÁN",
+    "KIỂM SÁT VIÊN",
+    "PHÓ CHỦ NHIỆM",
+    "CHỦ NHIỆM",
+    "TỔNG THƯ KÝ",
+    "PHÓ VỤ TRƯỞNG",
+    "VỤ TRƯỞNG",
+    "PHÓ CHÁNH VĂN PHÒNG",
+    "PHÓ CỤC TRƯỞNG",
+    "PHÓ TỔNG CỤC TRƯỞNG",
+    "PHÓ HIỆU TRƯỞNG",
+    "PHÓ TỔNG GIÁM ĐỐC",
+    "PHÓ CHÁNH THANH TRA",
+    "PHÓ CHỈ HUY TRƯỞNG",
+    "PHÓ TRƯỞNG CÔNG AN",
+    "TRƯỞNG ĐOÀN",
+    "PHÓ TRƯỞNG ĐOÀN",
+    "TRƯỞNG KHOA",
+    "PHÓ TRƯỞNG KHOA",
 };
 
 inline constexpr std::array<std::string_view, 28> ISSUER_ACRONYMS{

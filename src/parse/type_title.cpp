@@ -48,7 +48,8 @@ bool is_authority_line(std::string_view line, const std::vector<std::string>& co
     if (collected.empty()) return true;
     const std::string last = text::to_upper(collected.back());
     const std::size_t blank = last.rfind(' ');
-    const std::string_view last_word = std::string_view(last).substr(blank == std::string::npos ? 0 : blank + 1);
+    const std::string_view last_word =
+        std::string_view(last).substr(blank == std::string::npos ? 0 : blank + 1);
     return !contains_entry(TITLE_LINKING_WORDS, last_word);
 }
 

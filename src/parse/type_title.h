@@ -14,27 +14,13 @@ namespace kavelo::parse {
 
 // Upper-cased part of a number and symbol, and the type it names.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 21> TYPE_ABBREVIATIONS{{
-    {"NQ", "Nghị quyết"},
-    {"QĐ", "Quyết định"},
-    {"CT", "Chỉ thị"},
-    {"QC", "Quy chế"},
-    {"TB", "Thông báo"},
-    {"CTR", "Chương trình"},
-    {"KH", "Kế hoạch"},
-    {"PA", "Phương án"},
-    {"ĐA", "Đề án"},
-    {"DA", "Dự án"},
-    {"BC", "Báo cáo"},
-    {"HD", "Hướng dẫn"},
-    {"BB", "Biên bản"},
-    {"TTR", "Tờ trình"},
-    {"HĐ", "Hợp đồng"},
-    {"CV", "Công văn"},
-    {"CĐ", "Công điện"},
-    {"GM", "Giấy mời"},
-    {"NĐ", "Nghị định"},
-    {"TT", "Thông tư"},
-    {"TTLT", "Thông tư liên tịch"},
+    {"NQ", "Nghị quyết"}, {"QĐ", "Quyết định"}, {"CT", "Chỉ thị"},
+    {"QC", "Quy chế"},    {"TB", "Thông báo"},  {"CTR", "Chương trình"},
+    {"KH", "Kế hoạch"},   {"PA", "Phương án"},  {"ĐA", "Đề án"},
+    {"DA", "Dự án"},      {"BC", "Báo cáo"},    {"HD", "Hướng dẫn"},
+    {"BB", "Biên bản"},   {"TTR", "Tờ trình"},  {"HĐ", "Hợp đồng"},
+    {"CV", "Công văn"},   {"CĐ", "Công điện"},  {"GM", "Giấy mời"},
+    {"NĐ", "Nghị định"},  {"TT", "Thông tư"},   {"TTLT", "Thông tư liên tịch"},
 }};
 
 // The kinds of legal documents that are not in the built-in list of types (stored lists rely

@@ -57,8 +57,8 @@ struct FieldRow {
     double target;  // share of right answers, in percent
     std::string Truth::*truth;
     std::optional<std::string> RecognitionResult::*found;
-    bool exact;         // else compared without case and accents
-    bool signed_only;   // counted only over documents that have the value
+    bool exact;        // else compared without case and accents
+    bool signed_only;  // counted only over documents that have the value
 };
 
 const FieldRow FIELDS[] = {
@@ -79,8 +79,8 @@ TEST(RecognitionCorpus, EachFieldReachesItsTarget) {
         for (const Truth& t : corpus) {
             const std::string text = read_text(t.file);
             ASSERT_FALSE(text.empty()) << t.file;
-            results.push_back(recognize_fields(std::string_view(form) == "composed" ? text : text::to_nfd(text),
-                                               types, {}));
+            results.push_back(recognize_fields(
+                std::string_view(form) == "composed" ? text : text::to_nfd(text), types, {}));
         }
         for (const FieldRow& field : FIELDS) {
             SCOPED_TRACE(field.name);

@@ -254,7 +254,8 @@ TEST(FindIssueDate, SkipsTheDatesOfCitedDocuments) {
         {"letter", "V/v thực hiện Công văn số 2231/UBND-NC ngày 28/5/2025", std::nullopt},
         {"the document's own date after a cited one",
          "THỰC HIỆN CHỈ THỊ SỐ 37-CT/TW NGÀY 03/9/2019\nYên Thế, ngày 14\ntháng 02 năm 2025", "2025-02-14"},
-        {"a directive without its number is not a reference", "CHỈ THỊ ngày 5 tháng 3 năm 2024", "2024-03-05"},
+        {"a directive without its number is not a reference", "CHỈ THỊ ngày 5 tháng 3 năm 2024",
+         "2024-03-05"},
     };
     for (const auto& row : rows) {
         for (const auto& form : both_forms(row.text)) {

@@ -228,7 +228,11 @@ std::vector<DocumentRow> document_rows() {
          {.code = "12/QĐ-UBND", .type = "Quyết định", .date = "2024-03-05"}},
         {"empty text", "", default_types(), {"Bộ Tư pháp"}, {}},
         {"only whitespace", " \t\r\n\xC2\xA0\n\n  ", default_types(), {}, {}},
-        {"empty lists", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH", {}, {}, {.issuer = "Ủy ban nhân dân tỉnh Bắc Ninh"}},
+        {"empty lists",
+         "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH",
+         {},
+         {},
+         {.issuer = "Ủy ban nhân dân tỉnh Bắc Ninh"}},
     };
 }
 

@@ -88,8 +88,8 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
 
 TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
     const SignerRow rows[] = {
-        {"deputy head of an office", "KT. BỘ TRƯỞNG, CHỦ NHIỆM\nPHÓ CHỦ NHIỆM\nNguyễn Sỹ Hiệp", "Phó chủ nhiệm",
-         "Nguyễn Sỹ Hiệp"},
+        {"deputy head of an office", "KT. BỘ TRƯỞNG, CHỦ NHIỆM\nPHÓ CHỦ NHIỆM\nNguyễn Sỹ Hiệp",
+         "Phó chủ nhiệm", "Nguyễn Sỹ Hiệp"},
         {"position joined by a comma", "BỘ TRƯỞNG, CHỦ NHIỆM\nTrần Văn Sơn", "Bộ trưởng, chủ nhiệm",
          "Trần Văn Sơn"},
         {"secretary general", "KT. CHỦ TỊCH\nTỔNG THƯ KÝ QUỐC HỘI\nBùi Văn Cường", "Tổng thư ký quốc hội",
@@ -104,7 +104,8 @@ TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
         {"mark without its point", "KT THỦ TƯỚNG\n(Đã ký)\nTrần Hồng Hà", "Thủ tướng", "Trần Hồng Hà"},
         {"two marks without points", "TM ỦY BAN NHÂN DÂN\nKT CHỦ TỊCH\nPhạm Thị Liên", "Chủ tịch",
          "Phạm Thị Liên"},
-        {"party mark with a slash", "T/M BAN THƯỜNG VỤ\nBÍ THƯ\nNguyễn Đức Trung", "Bí thư", "Nguyễn Đức Trung"},
+        {"party mark with a slash", "T/M BAN THƯỜNG VỤ\nBÍ THƯ\nNguyễn Đức Trung", "Bí thư",
+         "Nguyễn Đức Trung"},
         {"a position under the position is no name", "KT. CỤC TRƯỞNG\nPHÓ CỤC TRƯỞNG\nNguyễn Thị Lan",
          "Phó cục trưởng", "Nguyễn Thị Lan"},
         {"a position without accents is no name", "GIÁM ĐỐC\nPho Giam Doc\nLê Văn Tám", "Giám đốc",
@@ -112,7 +113,8 @@ TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
         {"a document type is no name", "CHỦ TỊCH\nCHỈ THỊ\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
         {"a legal type is no name", "CHỦ TỊCH\nThông tư\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
         {"the signature mark is no name", "GIÁM ĐỐC\nĐã ký\nLê Văn Tám", "Giám đốc", "Lê Văn Tám"},
-        {"a name that begins like a type word is a name", "GIÁM ĐỐC\nLuật Văn Tám", "Giám đốc", "Luật Văn Tám"},
+        {"a name that begins like a type word is a name", "GIÁM ĐỐC\nLuật Văn Tám", "Giám đốc",
+         "Luật Văn Tám"},
     };
     for (const auto& row : rows) {
         for (const auto& form : both_forms(row.text)) {
@@ -137,7 +139,8 @@ TEST(FindSigner, ReadsNothingAboveTheStartOfTheBody) {
          "THÔNG\nTIN VÀ TRUYỀN THÔNG\nCăn cứ Luật Viễn thông;\nĐiều 1. Giao nhiệm vụ.",
          std::nullopt, std::nullopt},
         {"header position over a type line",
-         "THỦ TƯỚNG CHÍNH PHỦ\nSố: 19/CT-TTg\nCHỈ THỊ\nVề tăng cường công tác\nThời gian qua thiên tai nhiều.",
+         "THỦ TƯỚNG CHÍNH PHỦ\nSố: 19/CT-TTg\nCHỈ THỊ\nVề tăng cường công tác\nThời gian qua thiên tai "
+         "nhiều.",
          std::nullopt, std::nullopt},
         {"the signing block below the body is read",
          "THỦ TƯỚNG CHÍNH PHỦ\nSố: 19/CT-TTg\nCHỈ THỊ\nVề tăng cường công tác\n1. Các bộ rà soát.\nTHỦ "
@@ -167,7 +170,8 @@ TEST(BodyStartLine, FirstBodyLineAfterTheNumberAndTheType) {
         std::optional<std::size_t> code_line, type_line;
         std::size_t start;
     } rows[] = {
-        {"legal basis after the title", "BỘ Y TẾ\nSố: 1\nQUYẾT ĐỊNH\nVề việc\nGIÁM ĐỐC\nCăn cứ Luật", 1, 2, 5},
+        {"legal basis after the title", "BỘ Y TẾ\nSố: 1\nQUYẾT ĐỊNH\nVề việc\nGIÁM ĐỐC\nCăn cứ Luật", 1, 2,
+         5},
         {"addressee of a letter", "SỞ Y TẾ\nSố: 1\nV/v mời họp\nKính gửi: Các đơn vị", 1, std::nullopt, 3},
         {"first article", "QUYẾT ĐỊNH\nVề việc\nĐiều 1. Giao", std::nullopt, 0, 2},
         {"recipients heading does not count", "QUYẾT ĐỊNH\nVề việc\nNơi nhận:\nGIÁM ĐỐC", std::nullopt, 0, 1},

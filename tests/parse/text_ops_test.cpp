@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 
@@ -175,8 +174,8 @@ TEST(SharedTables, HoldThePartsEntries) {
     ASSERT_GT(SIGNER_POSITIONS.size(), 29u);
     EXPECT_EQ(SIGNER_POSITIONS.front(), "TỔNG GIÁM ĐỐC");
     EXPECT_EQ(SIGNER_POSITIONS[28], "KIỂM SÁT VIÊN");
-    for (std::string_view added : {"CHỦ NHIỆM", "PHÓ CHỦ NHIỆM", "TỔNG THƯ KÝ", "VỤ TRƯỞNG", "PHÓ VỤ TRƯỞNG",
-                                   "PHÓ CHÁNH VĂN PHÒNG"})
+    for (std::string_view added :
+         {"CHỦ NHIỆM", "PHÓ CHỦ NHIỆM", "TỔNG THƯ KÝ", "VỤ TRƯỞNG", "PHÓ VỤ TRƯỞNG", "PHÓ CHÁNH VĂN PHÒNG"})
         EXPECT_NE(std::find(SIGNER_POSITIONS.begin(), SIGNER_POSITIONS.end(), added), SIGNER_POSITIONS.end())
             << added;
     EXPECT_EQ(ISSUER_ACRONYMS.size(), 28u);

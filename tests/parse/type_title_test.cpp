@@ -125,9 +125,8 @@ TEST(FindType, FromTheFirstLinesThenFromTheCode) {
 TEST(TypeAbbreviations, NameDefaultDocumentTypes) {
     for (const auto& [part, type] : TYPE_ABBREVIATIONS) {
         SCOPED_TRACE(std::string(part));
-        const bool default_type =
-            std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(), type) !=
-            model::DEFAULT_DOC_TYPES.end();
+        const bool default_type = std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(),
+                                            type) != model::DEFAULT_DOC_TYPES.end();
         const bool legal_type =
             std::find(LEGAL_TYPE_NAMES.begin(), LEGAL_TYPE_NAMES.end(), type) != LEGAL_TYPE_NAMES.end();
         EXPECT_TRUE(default_type || legal_type) << type;
@@ -150,8 +149,10 @@ TEST(FindType, NamesTheKindsOfLegalDocuments) {
         {"also with no known types", {}, "NGHỊ ĐỊNH", std::nullopt, "Nghị định", true, 0},
         {"the store's own spelling first", {"Thông Tư"}, "THÔNG TƯ", std::nullopt, "Thông Tư", true, 0},
         {"only a line equal to the kind", defaults, "THÔNG TƯ SỐ 12 CỦA BỘ", std::nullopt, std::nullopt},
-        {"decree from the number", defaults, "Số: 112/2025/NĐ-CP\nQUY ĐỊNH VỀ KIỂM TRA VĂN BẢN QUY PHẠM PHÁP "
-         "LUẬT CỦA CƠ QUAN NHÀ NƯỚC CÁC CẤP", "112/2025/NĐ-CP", "Nghị định"},
+        {"decree from the number", defaults,
+         "Số: 112/2025/NĐ-CP\nQUY ĐỊNH VỀ KIỂM TRA VĂN BẢN QUY PHẠM PHÁP "
+         "LUẬT CỦA CƠ QUAN NHÀ NƯỚC CÁC CẤP",
+         "112/2025/NĐ-CP", "Nghị định"},
         {"circular from the number", defaults, "Số: 08/2025/TT-BYT", "08/2025/TT-BYT", "Thông tư"},
         {"joint circular from the number", defaults, "Số: 12/2024/TTLT-BTC-BNV", "12/2024/TTLT-BTC-BNV",
          "Thông tư liên tịch"},
@@ -428,7 +429,8 @@ TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
         {"authority line under a capitalised title",
          qd,
          {},
-         "QUYẾT ĐỊNH\nVỀ VIỆC TRIỂN KHAI THỰC HIỆN CƠ CHẾ LỒNG GHÉP NGUỒN VỐN\nỦY BAN NHÂN DÂN TỈNH QUẢNG NAM\n"
+         "QUYẾT ĐỊNH\nVỀ VIỆC TRIỂN KHAI THỰC HIỆN CƠ CHẾ LỒNG GHÉP NGUỒN VỐN\nỦY BAN NHÂN DÂN TỈNH QUẢNG "
+         "NAM\n"
          "Căn cứ Luật",
          std::nullopt,
          "Quyết định",
@@ -436,7 +438,8 @@ TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
         {"council's line under a resolution's title",
          {"Nghị quyết"},
          {},
-         "NGHỊ QUYẾT\nQUY ĐỊNH MỨC HỖ TRỢ ĐÓNG BẢO HIỂM Y TẾ\nHỘI ĐỒNG NHÂN DÂN TỈNH NINH BÌNH\nKHÓA XV, KỲ HỌP "
+         "NGHỊ QUYẾT\nQUY ĐỊNH MỨC HỖ TRỢ ĐÓNG BẢO HIỂM Y TẾ\nHỘI ĐỒNG NHÂN DÂN TỈNH NINH BÌNH\nKHÓA XV, KỲ "
+         "HỌP "
          "THỨ 24",
          std::nullopt,
          "Nghị quyết",
@@ -451,7 +454,8 @@ TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
         {"place and date line under the subject",
          testing::default_types(),
          {},
-         "Số: 5123/VPCP-KTTH\nV/v triển khai thực hiện giải ngân\nHà Nội, ngày 17 tháng 7 năm 2025\nKính gửi: "
+         "Số: 5123/VPCP-KTTH\nV/v triển khai thực hiện giải ngân\nHà Nội, ngày 17 tháng 7 năm 2025\nKính "
+         "gửi: "
          "Các Bộ",
          "5123/VPCP-KTTH",
          "Công văn",
@@ -459,7 +463,8 @@ TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
         {"subject continued on its next line",
          testing::default_types(),
          {},
-         "V/v hướng dẫn thực hiện chính sách trợ giúp xã hội\nđối với người khuyết tật\nHà Nội, ngày 11 tháng 6 "
+         "V/v hướng dẫn thực hiện chính sách trợ giúp xã hội\nđối với người khuyết tật\nHà Nội, ngày 11 "
+         "tháng 6 "
          "năm 2024",
          std::nullopt,
          "Công văn",
