@@ -82,6 +82,15 @@ std::size_t place_level_words(std::string_view upper) {
     return 1;
 }
 
+bool ends_with_word(std::string_view text, std::string_view word);
+
+bool ends_with_place_level(std::string_view upper) {
+    for (std::string_view level :
+         {"TỈNH", "THÀNH PHỐ", "HUYỆN", "QUẬN", "THỊ XÃ", "XÃ", "PHƯỜNG", "THỊ TRẤN"})
+        if (ends_with_word(upper, level)) return true;
+    return false;
+}
+
 bool has_motto_word(std::string_view text) {
     const std::string upper = text::to_upper(text);
     return std::any_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
@@ -116,6 +125,9 @@ bool continues_name(std::string_view first, std::string_view second) {
     if (contains_entry(LONE_WORDS_OF_NO_NAME, upper_second)) return false;
     if (is_place_line(first) && first_words > place_level_words(upper_first)) return false;
     if (first_words == 1 || second_words.size() == 1) return true;
+    // "UBND THÀNH PHỐ" / "HỒ CHÍ MINH": a level of local government waits for its name.
+    if (ends_with_place_level(upper_first) && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS))
+        return true;
     if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") ||
         upper_first.ends_with("-") || upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
         return true;
