@@ -17,12 +17,13 @@ namespace kavelo::parse {
 inline constexpr std::string_view RE_CODE_LINE_START = R"~((?i)^(?:S|5)[ốôộoỐÔỘO])~";
 // A number may also carry blanks around a hyphen ("367 - QĐ/TWĐTN-VP") when what follows
 // the hyphen is a capital letter or digit and the symbol's part there ends before any
-// small letter (so the "- Hà Nội" of a merged place line is never taken).
+// small letter (so the "- Hà Nội" of a merged place line is never taken). Symbols of
+// education bodies hold "&" ("278/PGD&ĐT-THCS").
 inline constexpr std::string_view RE_CODE =
-    R"~((?i)\b(?:S[ốôộoỐÔỘO]|5[ốôộoỐÔỘO])\s*[:.]?\s*(\d[\p{L}\d\-/.]*(?:\s*/\s*[\p{L}\d\-]+|\s*-\s*(?-i:[\p{Lu}\d][\p{Lu}\d\-/.]*)(?!\p{Ll}))*))~";
+    R"~((?i)\b(?:S[ốôộoỐÔỘO]|5[ốôộoỐÔỘO])\s*[:.]?\s*(\d[\p{L}\d\-/.&]*(?:\s*/\s*[\p{L}\d\-&]+|\s*-\s*(?-i:[\p{Lu}\d][\p{Lu}\d\-/.]*)(?!\p{Ll}))*))~";
 inline constexpr std::string_view RE_CODE_LABEL_ONLY = R"~((?i)^(?:S|5)[ốôộoỐÔỘO]\s*[:.]?\s*$)~";
 inline constexpr std::string_view RE_CODE_AT_START =
-    R"~(^(\d[\p{L}\d\-/.]*(?:\s*/\s*[\p{L}\d\-]+|\s*-\s*(?-i:[\p{Lu}\d][\p{Lu}\d\-/.]*)(?!\p{Ll}))*))~";
+    R"~(^(\d[\p{L}\d\-/.&]*(?:\s*/\s*[\p{L}\d\-&]+|\s*-\s*(?-i:[\p{Lu}\d][\p{Lu}\d\-/.]*)(?!\p{Ll}))*))~";
 inline constexpr std::string_view RE_SLASH_SPACES = R"~(\s*/\s*)~";
 inline constexpr std::string_view RE_HYPHEN_SPACES = R"~(\s*-\s*)~";
 inline constexpr std::string_view RE_BODY_START =
