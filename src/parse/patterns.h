@@ -76,6 +76,12 @@ inline constexpr std::string_view RE_PLACE_DATE_LINE =
 inline constexpr std::string_view RE_RECIPIENTS = R"~((?i)^n[ơo]i\s+nh[ậa]n\s*:?\s*)~";
 inline constexpr std::string_view RE_PERSON_NAME = R"~(^\p{L}[\p{L}\p{M}]+(?: \p{L}[\p{L}\p{M}]+){1,4}$)~";
 
+// Academic and professional titles written with their points before a signer's name
+// ("TS. Nguyễn Văn An", "PGS.TS Trần Bình", "BSCKII. Lê Hoa"); the last may go without
+// its point when one with a point comes before it.
+inline constexpr std::string_view RE_NAME_TITLES =
+    R"~((?i)^(?:(?:gs|pgs|tskh|ts|ths|bsckii|bscki|bsck|bs|ckii|cki|ds|ks|kts|ls)\s*\.\s*)+(?:(?:tskh|ts|ths|bsckii|bscki|bs|ckii|cki)\s+)?)~";
+
 // Shared text operations
 // The mark may be written without its point ("KT THỦ TƯỚNG") and, in party documents,
 // with a slash ("T/M BAN THƯỜNG VỤ").

@@ -116,7 +116,9 @@ SignerFinding find_signer(const std::vector<std::string>& lines, std::size_t bod
         found.position = capitalize_first(text::to_lower(trim_view(t)));
         const std::size_t end = std::min(lines.size(), i + 1 + NAME_SEARCH_LINES);
         for (std::size_t j = i + 1; j < end; ++j) {
-            const std::string& line = lines[j];
+            // The name without the academic titles written before it.
+            const std::string stripped = compiled<RE_NAME_TITLES>().replace_first(lines[j], "");
+            const std::string line(trim_view(stripped));
             if (passed_over(line)) continue;
             if (is_upper_line(line)) {
                 std::vector<std::string> words;
