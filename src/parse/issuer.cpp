@@ -1,6 +1,7 @@
 #include "parse/issuer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -12,6 +13,8 @@ namespace kavelo::parse {
 namespace {
 
 constexpr std::size_t HEADER_LINES_WITHOUT_CODE = 8;
+constexpr std::array<std::string_view, 2> HEADER_END_PREFIXES{"căn cứ", "kính gửi"};
+constexpr std::array<std::string_view, 3> LONE_WORDS_OF_NO_NAME{"CỘNG", "KHẨN", "MẬT"};
 constexpr std::size_t PROBE_MIN_CHARS = 5;  // "more than 4 characters"
 constexpr std::size_t PROBE_MIN_LETTERS = 4;
 // Letters must be at least 0.65 of the non-whitespace characters: 20 × letters ≥ 13 × others.
@@ -64,6 +67,100 @@ bool names_authority(std::string_view line) {
     const auto& patterns = issuer_patterns();
     return std::any_of(patterns.begin(), patterns.end(),
                        [&](const text::Pattern& p) { return p.matches(line); });
+}
+
+// The level of local government that begins a header line ("TỈNH BẮC NINH"); "TỈNH ỦY"
+// and the like name party committees, not places.
+bool is_place_line(std::string_view text) {
+    return compiled<RE_PLACE_LINE>().matches(text) && !compiled<RE_PARTY_COMMITTEE>().matches(text);
+}
+
+// The number of words of the local-government level that begins an upper-case place line.
+std::size_t place_level_words(std::string_view upper) {
+    for (std::string_view two : {"THÀNH PHỐ", "THỊ XÃ", "THỊ TRẤN"})
+        if (upper.starts_with(two)) return 2;
+    return 1;
+}
+
+bool ends_with_word(std::string_view text, std::string_view word);
+
+bool ends_with_place_level(std::string_view upper) {
+    for (std::string_view level :
+         {"TỈNH", "THÀNH PHỐ", "HUYỆN", "QUẬN", "THỊ XÃ", "XÃ", "PHƯỜNG", "THỊ TRẤN"})
+        if (ends_with_word(upper, level)) return true;
+    return false;
+}
+
+bool has_motto_word(std::string_view text) {
+    const std::string upper = text::to_upper(text);
+    return std::any_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
+                       [&](std::string_view word) { return upper.find(word) != std::string::npos; });
+}
+
+// A header line that can be one half of a name wrapped over two lines.
+bool is_name_fragment(std::string_view text) {
+    return !text.empty() && is_upper_line(text) && !has_motto_word(text) &&
+           !compiled<RE_HEADER_START>().matches(text) && !compiled<RE_PLACE_DATE_LINE>().matches(text);
+}
+
+bool ends_with_word(std::string_view text, std::string_view word) {
+    return text.size() > word.size() && text.ends_with(word) && text[text.size() - word.size() - 1] == ' ';
+}
+
+// Whether two adjacent capitalised header lines are evidently one name that the page
+// layout wrapped: "BỘ" / "TÀI CHÍNH", "VĂN PHÒNG" / "CHÍNH PHỦ", "BỘ THÔNG TIN VÀ" /
+// "TRUYỀN THÔNG". A second line that is a place, or that begins a body of its own, stays apart.
+bool continues_name(std::string_view first, std::string_view second) {
+    if (!is_name_fragment(first) || !is_name_fragment(second)) return false;
+    const std::size_t first_words = split_words(first).size();
+    // A place under a body's line is joined after the choice; only a lone word, too short
+    // to be retained by itself ("UBND"), takes it now.
+    if (is_place_line(second)) return first_words == 1;
+    const std::vector<std::string_view> second_words = split_words(second);
+    const std::string upper_first = text::to_upper(first);
+    const std::string upper_second = text::to_upper(second);
+    // The motto's first word cut from the rest of it ("CỘNG" / "HÒA XÃ HỘI …") and the
+    // stamps of urgency and secrecy belong to no name; a place line that already has its
+    // name takes nothing.
+    if (contains_entry(LONE_WORDS_OF_NO_NAME, upper_second)) return false;
+    if (is_place_line(first) && first_words > place_level_words(upper_first)) return false;
+    if (first_words == 1 || second_words.size() == 1) return true;
+    // "UBND THÀNH PHỐ" / "HỒ CHÍ MINH": a level of local government waits for its name.
+    if (ends_with_place_level(upper_first) && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS))
+        return true;
+    if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") ||
+        upper_first.ends_with("-") || upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
+        return true;
+    return first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS);
+}
+
+// The header texts with wrapped names joined into one line each (an empty text, such as a
+// line of dashes, keeps the lines on its two sides apart).
+std::vector<std::string> join_name_fragments(std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    bool open = false;  // the last text of `out` may take the next line
+    for (std::string& text : texts) {
+        if (open && !text.empty() && continues_name(out.back(), text)) {
+            out.back() += " " + text;
+            continue;
+        }
+        open = !text.empty();
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
+// The candidate with the place level at word `at` ("Tỉnh", "Thành Phố", …) in small letters,
+// as it is written inside a name ("Ủy ban nhân dân tỉnh Bắc Ninh").
+std::string lower_place_level(std::string_view candidate, std::size_t at) {
+    std::vector<std::string> words;
+    for (std::string_view word : split_at_blanks(candidate)) words.emplace_back(word);
+    if (at >= words.size()) return std::string(candidate);
+    const std::string level = text::to_upper(words[at]);
+    const bool two_words = (level == "THÀNH" || level == "THỊ") && at + 1 < words.size();
+    words[at] = text::to_lower(words[at]);
+    if (two_words) words[at + 1] = text::to_lower(words[at + 1]);
+    return join(words, " ");
 }
 
 // Whether two words (as code points) are at most one edit apart.
@@ -268,16 +365,34 @@ std::string recase_issuer(std::string_view candidate) {
 }
 
 std::optional<std::string> issuer_candidate(const std::vector<std::string>& lines,
-                                            std::optional<std::size_t> code_line) {
-    const std::size_t header =
+                                            std::optional<std::size_t> code_line,
+                                            std::optional<std::size_t> type_line) {
+    std::size_t header =
         code_line ? std::min(*code_line, lines.size()) : std::min(lines.size(), HEADER_LINES_WITHOUT_CODE);
-    std::vector<std::string> retained;
+    if (type_line) header = std::min(header, *type_line);
+    // Nothing under a number label, a subject line, a legal basis or the addressee names the
+    // issuing body (a number left blank, or misread, leaves its label line in the window).
+    for (std::size_t i = 0; i < header; ++i) {
+        if (compiled<RE_NUMBER_LABEL>().matches(lines[i]) || compiled<RE_SUBJECT_LINE>().matches(lines[i]) ||
+            lower_starts_with_any(lines[i], HEADER_END_PREFIXES)) {
+            header = i;
+            break;
+        }
+    }
+
+    std::vector<std::string> texts;
+    texts.reserve(header);
     for (std::size_t i = 0; i < header; ++i) {
         std::string text = compiled<RE_MOTTO_NATION>().replace_all(lines[i], "");
         text = compiled<RE_MOTTO_SLOGAN>().replace_all(text, "");
-        std::string stripped(strip_ends(text, U" -–—*_."));
-        if (stripped.empty()) continue;
-        if (is_retained(stripped)) retained.push_back(std::move(stripped));
+        text = compiled<RE_MOTTO_PARTY>().replace_all(text, "");
+        texts.emplace_back(strip_ends(text, U" -–—*_."));
+    }
+    std::vector<std::string> retained;
+    for (std::string& text : join_name_fragments(texts)) {
+        if (text.empty()) continue;
+        if (compiled<RE_PLACE_DATE_LINE>().matches(text)) continue;
+        if (is_retained(text)) retained.push_back(std::move(text));
     }
     if (retained.empty()) return std::nullopt;
 
@@ -288,14 +403,33 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
             break;
         }
     }
+    auto clean = [](std::string text) {
+        text = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
+        text = compiled<RE_NOISE_MARKS>().replace_all(text, " ");
+        return join_words(text);
+    };
     std::string candidate = retained[chosen];
-    if (chosen > 0 && compiled<RE_PLACE_LINE>().matches(retained[chosen]))
-        candidate = retained[chosen - 1] + " " + retained[chosen];
+    // Where the body's name ends and a place joined to it begins (a word count), or 0.
+    std::size_t place_at = 0;
+    if (chosen > 0 && is_place_line(retained[chosen])) {
+        // Under a body line come its place lines, the most local first: the body with the
+        // place line right under it.
+        std::size_t body = chosen - 1;
+        while (body > 0 && is_place_line(retained[body])) --body;
+        if (is_place_line(retained[body]))
+            candidate = retained[chosen - 1] + " " + retained[chosen];
+        else
+            candidate = retained[body] + " " + retained[body + 1];
+    } else if (chosen + 1 < retained.size() && is_place_line(retained[chosen + 1])) {
+        // "ỦY BAN NHÂN DÂN" over "TỈNH BẮC NINH": the place is part of the body's name.
+        const std::string body = clean(candidate);
+        place_at = body.empty() ? 0 : split_at_blanks(body).size();
+        candidate += " " + retained[chosen + 1];
+    }
 
-    candidate = compiled<RE_LEADING_NONLETTERS>().replace_first(candidate, "");
-    candidate = compiled<RE_NOISE_MARKS>().replace_all(candidate, " ");
-    candidate = join_words(candidate);
+    candidate = clean(std::move(candidate));
     if (!candidate.empty()) candidate = recase_issuer(candidate);
+    if (place_at > 0) candidate = lower_place_level(candidate, place_at);
 
     const auto& fixes = spelling_fixes();
     for (std::size_t k = 0; k < fixes.size(); ++k)
@@ -308,8 +442,9 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
 
 std::optional<std::string> find_issuer(const std::vector<std::string>& lines,
                                        std::optional<std::size_t> code_line,
-                                       const std::vector<std::string>& known_issuers) {
-    auto candidate = issuer_candidate(lines, code_line);
+                                       const std::vector<std::string>& known_issuers,
+                                       std::optional<std::size_t> type_line) {
+    auto candidate = issuer_candidate(lines, code_line, type_line);
     if (!candidate) return std::nullopt;
     return match_known_issuer(*candidate, known_issuers).text;
 }

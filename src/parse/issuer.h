@@ -16,6 +16,13 @@ inline constexpr std::array<std::string_view, 6> MOTTO_WORDS{
     "CỘNG HÒA", "CỘNG HOÀ", "VIỆT NAM", "ĐỘC LẬP", "TỰ DO", "HẠNH PHÚC",
 };
 
+// The first words of a header line that begins the name of a body of its own, so that it
+// is not the second half of a wrapped name.
+inline constexpr std::array<std::string_view, 16> BODY_HEAD_WORDS{
+    "SỞ",        "BAN",  "PHÒNG", "CỤC",  "CHI CỤC", "VỤ",     "TRƯỜNG", "BỆNH VIỆN",
+    "TRUNG TÂM", "VIỆN", "HỘI",   "ĐOÀN", "ĐẢNG ỦY", "ỦY BAN", "UBND",   "TỔNG CỤC",
+};
+
 // Words written lower-case inside a re-cased name, except as its first word.
 inline constexpr std::array<std::string_view, 16> ISSUER_LOWER_WORDS{
     "của",  "và",  "về", "tại",  "số",   "khu", "vực", "đoàn",
@@ -49,9 +56,13 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 
 // The cleaned and re-cased header line that names the issuing body (steps 1 to 7 of
 // find_issuer), or nothing. The header is the lines above the code line, or the first
-// 8 lines when no code was found.
+// 8 lines when no code was found, and never reaches the type line, a number label, a
+// subject line or the body. Names wrapped over two lines are joined first; the place line
+// under a body's line ("TỈNH BẮC NINH") is joined to it. A subject, the motto or a place
+// and date line is never the issuing body: with no other line the issuer is absent.
 std::optional<std::string> issuer_candidate(const std::vector<std::string>& lines,
-                                            std::optional<std::size_t> code_line);
+                                            std::optional<std::size_t> code_line,
+                                            std::optional<std::size_t> type_line = std::nullopt);
 
 // The re-casing of a cleaned candidate (step 6 of find_issuer).
 std::string recase_issuer(std::string_view candidate);
@@ -59,6 +70,7 @@ std::string recase_issuer(std::string_view candidate);
 // The issuing-body step: the candidate matched against the known bodies.
 std::optional<std::string> find_issuer(const std::vector<std::string>& lines,
                                        std::optional<std::size_t> code_line,
-                                       const std::vector<std::string>& known_issuers);
+                                       const std::vector<std::string>& known_issuers,
+                                       std::optional<std::size_t> type_line = std::nullopt);
 
 }  // namespace kavelo::parse

@@ -52,6 +52,7 @@ std::optional<std::string> date_from(const text::Pattern& pattern, std::string_v
 
 std::string clean_code(std::string_view text) {
     std::string closed = compiled<RE_SLASH_SPACES>().replace_all(text, "/");
+    closed = compiled<RE_HYPHEN_SPACES>().replace_all(closed, "-");
     return std::string(strip_ends(closed, U".,;"));
 }
 
@@ -88,27 +89,55 @@ std::string repair_ocr_ones(std::string_view line) {
     return repaired;
 }
 
-std::optional<std::string> find_issue_date(std::span<const std::string> lines, bool stop_at_body) {
+namespace {
+
+constexpr std::size_t DATE_JOIN_LINES = 3;
+
+std::optional<std::string> date_in(std::string_view text) {
+    const std::string repaired = repair_ocr_ones(text);
+    if (auto date = date_from(compiled<RE_DATE_WORDS>(), repaired)) return date;
+    return date_from(compiled<RE_DATE_NUMERIC>(), repaired);
+}
+
+// Searches lines [first, last) of `all` in order. A line that holds the word for day but
+// no whole date is also tried joined with up to three of the lines after it (text layers
+// and OCR break "ngày 10 tháng 01 năm 2026" over lines); a line that begins the body or
+// is noise ends the join.
+std::optional<std::string> search_dates(std::span<const std::string> all, std::size_t first, std::size_t last,
+                                        bool stop_at_body) {
     static const text::Pattern date_word{DATE_WORD};
-    for (const std::string& line : lines) {
-        if (stop_at_body && compiled<RE_BODY_START>().matches(line)) return std::nullopt;
+    const text::Pattern& body = compiled<RE_BODY_START>();
+    const text::Pattern& noise = compiled<RE_DATE_NOISE>();
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string& line = all[i];
+        if (stop_at_body && body.matches(line)) return std::nullopt;
         if (!date_word.matches(line)) continue;
-        if (compiled<RE_DATE_NOISE>().matches(line)) continue;
-        const std::string repaired = repair_ocr_ones(line);
-        if (auto date = date_from(compiled<RE_DATE_WORDS>(), repaired)) return date;
-        if (auto date = date_from(compiled<RE_DATE_NUMERIC>(), repaired)) return date;
+        if (noise.matches(line)) continue;
+        if (auto date = date_in(line)) return date;
+        std::string joined = line;
+        for (std::size_t j = i + 1; j < all.size() && j <= i + DATE_JOIN_LINES; ++j) {
+            if (body.matches(all[j]) || noise.matches(all[j])) break;
+            joined.append(" ").append(all[j]);
+            if (auto date = date_in(joined)) return date;
+        }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> find_issue_date(std::span<const std::string> lines, bool stop_at_body) {
+    return search_dates(lines, 0, lines.size(), stop_at_body);
 }
 
 std::optional<std::string> find_date(const std::vector<std::string>& lines,
                                      std::optional<std::size_t> code_line) {
     const std::span<const std::string> all(lines);
     if (code_line && *code_line < lines.size()) {
-        if (auto date = find_issue_date(all.subspan(*code_line, 1), false)) return date;
+        if (auto date = search_dates(all, *code_line, *code_line + 1, false)) return date;
     }
-    if (auto date = find_issue_date(all.first(std::min(lines.size(), DATE_HEADER_LINES)), false)) return date;
-    return find_issue_date(all, true);
+    if (auto date = search_dates(all, 0, std::min(lines.size(), DATE_HEADER_LINES), false)) return date;
+    return search_dates(all, 0, lines.size(), true);
 }
 
 }  // namespace kavelo::parse

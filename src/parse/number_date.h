@@ -17,7 +17,7 @@ struct CodeMatch {
     std::size_t line = 0;
 };
 
-// Slash spacing closed up ("15 / QĐ" to "15/QĐ"), then ".", "," and ";" removed from both ends.
+// Blanks around "/" and "-" closed up ("15 / QĐ" to "15/QĐ"), then ".", "," and ";" removed from both ends.
 std::string clean_code(std::string_view text);
 
 // The number on line i (or, after a bare "Số:" label on line i, on line i + 1), or nothing.
@@ -30,7 +30,8 @@ std::optional<CodeMatch> find_code(const std::vector<std::string>& lines);
 // The line with the six repairs of a misread digit one applied in order.
 std::string repair_ocr_ones(std::string_view line);
 
-// The first valid issue date (stored form "%Y-%m-%d") in the lines, in order; with
+// The first valid issue date (stored form "%Y-%m-%d") in the lines, in order (a line with
+// "ngày" but no whole date also joined with up to three lines after it); with
 // `stop_at_body`, the search ends at the first line that begins the body.
 std::optional<std::string> find_issue_date(std::span<const std::string> lines, bool stop_at_body);
 

@@ -27,9 +27,11 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
     result.type = type.type;
     result.title = find_title(lines, prepared.normalized, type, known_issuers, result.type);
 
-    result.issuer = find_issuer(lines, code_line, known_issuers);
+    const std::optional<std::size_t> type_line =
+        type.from_line ? std::optional<std::size_t>(type.line) : std::nullopt;
+    result.issuer = find_issuer(lines, code_line, known_issuers, type_line);
 
-    SignerFinding signer = find_signer(lines);
+    SignerFinding signer = find_signer(lines, body_start_line(lines, code_line, type_line));
     result.position = std::move(signer.position);
     result.signer = std::move(signer.signer);
 

@@ -3,6 +3,7 @@
 // Signer and position.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,15 @@ struct SignerFinding {
 };
 
 // The lowest position line among the last 30 lines, and the name a few lines under it.
-SignerFinding find_signer(const std::vector<std::string>& lines);
+// Lines above `body_start` (the header, the title and the authority line under it) are
+// never read: a position named there is not a signing block.
+SignerFinding find_signer(const std::vector<std::string>& lines, std::size_t body_start = 0);
+
+// Where the body begins: the first line after the number's and the type's lines that
+// begins the body ("Căn cứ", "Kính gửi", "Điều 1", …; the recipients heading, which may
+// stand either side of the signing block, does not count), else the line after them.
+std::size_t body_start_line(const std::vector<std::string>& lines, std::optional<std::size_t> code_line,
+                            std::optional<std::size_t> type_line);
 
 // One word of a name written in capitals, re-cased ("NGUYỄN" to "Nguyễn"; acronyms and
 // words without a vowel stay upper-case).

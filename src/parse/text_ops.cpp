@@ -288,10 +288,12 @@ bool lower_starts_with_any(std::string_view text, std::span<const std::string_vi
                        [&](std::string_view p) { return std::string_view(lowered).starts_with(p); });
 }
 
-bool equals_or_begins_with_word(std::string_view upper_text, std::span<const std::string_view> entries) {
+bool equals_or_begins_with_word(std::string_view upper_text, std::span<const std::string_view> entries,
+                                bool comma_too) {
     for (std::string_view entry : entries) {
         if (!upper_text.starts_with(entry)) continue;
         if (upper_text.size() == entry.size() || upper_text[entry.size()] == ' ') return true;
+        if (comma_too && upper_text[entry.size()] == ',') return true;
     }
     return false;
 }

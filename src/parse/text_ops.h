@@ -22,13 +22,55 @@ bool is_space(char32_t cp);         // Unicode White_Space
 inline bool is_ascii_digit(char32_t cp) { return cp >= U'0' && cp <= U'9'; }
 inline bool is_ascii_letter(char32_t cp) { return (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z'); }
 
-inline constexpr std::array<std::string_view, 29> SIGNER_POSITIONS{
-    "TỔNG GIÁM ĐỐC",   "PHÓ GIÁM ĐỐC",     "GIÁM ĐỐC",        "PHÓ THỦ TƯỚNG",   "THỦ TƯỚNG",
-    "PHÓ CHỦ TỊCH",    "CHỦ TỊCH",         "THỨ TRƯỞNG",      "BỘ TRƯỞNG",       "TỔNG CỤC TRƯỞNG",
-    "CỤC TRƯỞNG",      "PHÓ CHÁNH ÁN",     "CHÁNH ÁN",        "PHÓ VIỆN TRƯỞNG", "VIỆN TRƯỞNG",
-    "HIỆU TRƯỞNG",     "PHÓ TRƯỞNG PHÒNG", "TRƯỞNG PHÒNG",    "PHÓ BÍ THƯ",      "BÍ THƯ",
-    "TRƯỞNG BAN",      "PHÓ TRƯỞNG BAN",   "CHÁNH VĂN PHÒNG", "CHỈ HUY TRƯỞNG",  "CHỈ HUY",
-    "CHÁNH THANH TRA", "TRƯỞNG CÔNG AN",   "THẨM PHÁN",       "KIỂM SÁT VIÊN",
+// Position titles of signing blocks, in capitals; the titles from "PHÓ CHỦ NHIỆM" on are
+// those that signing blocks of ministries, offices, party bodies, schools and hospitals add.
+inline constexpr std::array<std::string_view, 46> SIGNER_POSITIONS{
+    "TỔNG GIÁM ĐỐC",
+    "PHÓ GIÁM ĐỐC",
+    "GIÁM ĐỐC",
+    "PHÓ THỦ TƯỚNG",
+    "THỦ TƯỚNG",
+    "PHÓ CHỦ TỊCH",
+    "CHỦ TỊCH",
+    "THỨ TRƯỞNG",
+    "BỘ TRƯỞNG",
+    "TỔNG CỤC TRƯỞNG",
+    "CỤC TRƯỞNG",
+    "PHÓ CHÁNH ÁN",
+    "CHÁNH ÁN",
+    "PHÓ VIỆN TRƯỞNG",
+    "VIỆN TRƯỞNG",
+    "HIỆU TRƯỞNG",
+    "PHÓ TRƯỞNG PHÒNG",
+    "TRƯỞNG PHÒNG",
+    "PHÓ BÍ THƯ",
+    "BÍ THƯ",
+    "TRƯỞNG BAN",
+    "PHÓ TRƯỞNG BAN",
+    "CHÁNH VĂN PHÒNG",
+    "CHỈ HUY TRƯỞNG",
+    "CHỈ HUY",
+    "CHÁNH THANH TRA",
+    "TRƯỞNG CÔNG AN",
+    "THẨM PHÁN",
+    "KIỂM SÁT VIÊN",
+    "PHÓ CHỦ NHIỆM",
+    "CHỦ NHIỆM",
+    "TỔNG THƯ KÝ",
+    "PHÓ VỤ TRƯỞNG",
+    "VỤ TRƯỞNG",
+    "PHÓ CHÁNH VĂN PHÒNG",
+    "PHÓ CỤC TRƯỞNG",
+    "PHÓ TỔNG CỤC TRƯỞNG",
+    "PHÓ HIỆU TRƯỞNG",
+    "PHÓ TỔNG GIÁM ĐỐC",
+    "PHÓ CHÁNH THANH TRA",
+    "PHÓ CHỈ HUY TRƯỞNG",
+    "PHÓ TRƯỞNG CÔNG AN",
+    "TRƯỞNG ĐOÀN",
+    "PHÓ TRƯỞNG ĐOÀN",
+    "TRƯỞNG KHOA",
+    "PHÓ TRƯỞNG KHOA",
 };
 
 inline constexpr std::array<std::string_view, 28> ISSUER_ACRONYMS{
@@ -83,8 +125,10 @@ std::string alnum_upper_key(std::string_view word);
 // start of the text is lower-cased, so this stays cheap on very long lines.
 bool lower_starts_with_any(std::string_view text, std::span<const std::string_view> prefixes);
 
-// Whether `upper_text` equals one of the entries or begins with one followed by a blank.
-bool equals_or_begins_with_word(std::string_view upper_text, std::span<const std::string_view> entries);
+// Whether `upper_text` equals one of the entries or begins with one followed by a blank
+// (or, with `comma_too`, by a comma: "BỘ TRƯỞNG, CHỦ NHIỆM").
+bool equals_or_begins_with_word(std::string_view upper_text, std::span<const std::string_view> entries,
+                                bool comma_too = false);
 
 bool contains_entry(std::span<const std::string_view> entries, std::string_view text);
 

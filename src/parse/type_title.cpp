@@ -41,6 +41,21 @@ std::size_t blank_separated_words(std::string_view line) {
 
 bool begins_body(std::string_view line) { return lower_starts_with_any(line, SUBJECT_STOP_PREFIXES); }
 
+// A capitalised line that begins with an authority's name ("ỦY BAN NHÂN DÂN TỈNH QUẢNG NAM"
+// under the subject). After a line that ends in a linking word it continues the title.
+bool is_authority_line(std::string_view line, const std::vector<std::string>& collected) {
+    if (!is_upper_line(line) || !compiled<RE_AUTHORITY_LINE>().matches(text::to_upper(line))) return false;
+    if (collected.empty()) return true;
+    const std::string last = text::to_upper(collected.back());
+    const std::size_t blank = last.rfind(' ');
+    const std::string_view last_word =
+        std::string_view(last).substr(blank == std::string::npos ? 0 : blank + 1);
+    return !contains_entry(TITLE_LINKING_WORDS, last_word);
+}
+
+// "Hà Nội, ngày …": the place and date line, which in letters stands under the subject.
+bool is_place_date_line(std::string_view line) { return compiled<RE_PLACE_DATE_LINE>().matches(line); }
+
 bool contains_ascii_digit_or_slash(std::string_view word) {
     return std::any_of(word.begin(), word.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; });
 }
@@ -77,6 +92,7 @@ std::string title_under_type_line(const std::vector<std::string>& lines, std::si
         const bool upper_line = is_upper_line(line);
         const std::string upper = upper_line ? text::to_upper(line) : std::string();
         if (upper_line && equals_or_begins_with_word(upper, SIGNER_POSITIONS)) break;
+        if (is_authority_line(line, collected) || is_place_date_line(line)) break;
         if (!collected.empty() && upper_line &&
             (equals_or_begins_with_word(upper, TITLE_CONTINUATION_WORDS) ||
              compiled<RE_NUMBER_FRACTION>().matches(line) ||
@@ -105,6 +121,7 @@ std::optional<std::string> title_from_subject_line(const std::vector<std::string
             const std::string& line = lines[i];
             if (begins_body(line)) break;
             if (i > s && (is_upper_line(line) || compiled<RE_NUMBERED_ITEM>().matches(line))) break;
+            if (i > s && (is_authority_line(line, collected) || is_place_date_line(line))) break;
             collected.push_back(line);
         }
         return join(collected, " ");
@@ -154,15 +171,28 @@ TypeFinding find_type(const std::vector<std::string>& lines, const std::optional
         pairs.push_back({std::move(upper), std::move(prefix), chars, &type});
     }
 
+    static const std::vector<std::string> legal_upper = [] {
+        std::vector<std::string> out;
+        for (std::string_view name : LEGAL_TYPE_NAMES) out.push_back(text::to_upper(name));
+        return out;
+    }();
+
     TypeFinding found;
     const std::size_t limit = std::min(lines.size(), TYPE_SEARCH_LINES);
-    for (std::size_t i = 0; i < limit && !pairs.empty(); ++i) {
+    for (std::size_t i = 0; i < limit; ++i) {
         const std::string& line = lines[i];
         const std::string key = type_key(line);
         auto exact =
             std::find_if(pairs.begin(), pairs.end(), [&](const KnownType& k) { return k.upper == key; });
         if (exact != pairs.end()) {
             found.type = *exact->text;
+            found.from_line = true;
+            found.line = i;
+            return found;
+        }
+        auto legal = std::find(legal_upper.begin(), legal_upper.end(), key);
+        if (legal != legal_upper.end()) {
+            found.type = std::string(LEGAL_TYPE_NAMES[static_cast<std::size_t>(legal - legal_upper.begin())]);
             found.from_line = true;
             found.line = i;
             return found;

@@ -13,26 +13,21 @@
 namespace kavelo::parse {
 
 // Upper-cased part of a number and symbol, and the type it names.
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 18> TYPE_ABBREVIATIONS{{
-    {"NQ", "Nghị quyết"},
-    {"QĐ", "Quyết định"},
-    {"CT", "Chỉ thị"},
-    {"QC", "Quy chế"},
-    {"TB", "Thông báo"},
-    {"CTR", "Chương trình"},
-    {"KH", "Kế hoạch"},
-    {"PA", "Phương án"},
-    {"ĐA", "Đề án"},
-    {"DA", "Dự án"},
-    {"BC", "Báo cáo"},
-    {"HD", "Hướng dẫn"},
-    {"BB", "Biên bản"},
-    {"TTR", "Tờ trình"},
-    {"HĐ", "Hợp đồng"},
-    {"CV", "Công văn"},
-    {"CĐ", "Công điện"},
-    {"GM", "Giấy mời"},
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 21> TYPE_ABBREVIATIONS{{
+    {"NQ", "Nghị quyết"}, {"QĐ", "Quyết định"}, {"CT", "Chỉ thị"},
+    {"QC", "Quy chế"},    {"TB", "Thông báo"},  {"CTR", "Chương trình"},
+    {"KH", "Kế hoạch"},   {"PA", "Phương án"},  {"ĐA", "Đề án"},
+    {"DA", "Dự án"},      {"BC", "Báo cáo"},    {"HD", "Hướng dẫn"},
+    {"BB", "Biên bản"},   {"TTR", "Tờ trình"},  {"HĐ", "Hợp đồng"},
+    {"CV", "Công văn"},   {"CĐ", "Công điện"},  {"GM", "Giấy mời"},
+    {"NĐ", "Nghị định"},  {"TT", "Thông tư"},   {"TTLT", "Thông tư liên tịch"},
 }};
+
+// The kinds of legal documents that are not in the built-in list of types (stored lists rely
+// on that list, so it stays as it is): a line equal to one of them gives it as the type.
+inline constexpr std::array<std::string_view, 5> LEGAL_TYPE_NAMES{
+    "Thông tư liên tịch", "Thông tư", "Nghị định", "Luật", "Pháp lệnh",
+};
 
 // Lower-case starts of a line that begins the body and ends a title.
 inline constexpr std::array<std::string_view, 7> SUBJECT_STOP_PREFIXES{
@@ -46,6 +41,12 @@ inline constexpr std::array<std::string_view, 24> TITLE_CONTINUATION_WORDS{
     "HOẶC", "TỈNH", "THÀNH PHỐ", "HUYỆN", "XÃ",    "PHƯỜNG", "THỊ XÃ", "THỊ TRẤN",
 };
 
+// Upper-case words at the end of a title line after which an authority's name still
+// belongs to the title ("… QUY CHẾ LÀM VIỆC CỦA" / "ỦY BAN NHÂN DÂN TỈNH …").
+inline constexpr std::array<std::string_view, 10> TITLE_LINKING_WORDS{
+    "CỦA", "VÀ", "VỚI", "CHO", "TẠI", "ĐẾN", "VỀ", "TRONG", "THUỘC", "GIỮA",
+};
+
 // The type "Công văn", which the title step settles on for a letter without a type line.
 inline constexpr std::string_view OFFICIAL_LETTER_TYPE = "Công văn";
 
@@ -57,8 +58,8 @@ struct TypeFinding {
     std::optional<std::string> rest;  // the rest of that line after the type's name
 };
 
-// The type from the first 45 lines against the known types (in list order), else from the
-// abbreviation in the code.
+// The type from the first 45 lines against the known types (in list order) and the legal
+// type names, else from the abbreviation in the code.
 TypeFinding find_type(const std::vector<std::string>& lines, const std::optional<std::string>& code,
                       const std::vector<std::string>& known_types);
 

@@ -42,9 +42,9 @@ TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
         {"motto merged into the authority lines",
          "ỦY BAN NHÂN DÂN CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nTỈNH BẮC NINH Độc lập - Tự do - Hạnh phúc\nSố: "
          "15/QĐ-UBND",
-         "Ủy ban nhân dân"},
-        {"matching line not joined to a place line", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 15/QĐ-UBND",
-         "Ủy ban nhân dân"},
+         "Ủy ban nhân dân tỉnh Bắc Ninh"},
+        {"place line under a matching line joined to it", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 15/QĐ-UBND",
+         "Ủy ban nhân dân tỉnh Bắc Ninh"},
         {"place line joined to the line above", "HỘI ĐỒNG NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1/NQ-HĐND",
          "Hội Đồng nhân dân Tỉnh Bắc Ninh"},
         {"last matching line wins", "CÔNG AN TỈNH BẮC NINH\nPHÒNG CẢNH SÁT CƠ ĐỘNG\nSố: 1/PC06",
@@ -57,8 +57,8 @@ TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
         {"acronym first", "UBND HUYỆN YÊN PHONG\nSố: 1", "UBND Huyện Yên Phong"},
         {"army command", "BỘ TƯ LỆNH CẢNH SÁT CƠ ĐỘNG\nSố: 1", "Bộ Tư lệnh Cảnh sát cơ động"},
         {"ministry", "BỘ CÔNG AN\nSố: 1", "Bộ Công an"},
-        {"court without a pattern takes the last line and its place",
-         "TÒA ÁN NHÂN DÂN\nHUYỆN GIA LÂM\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Huyện Gia Lâm Thành Phố Hà Nội"},
+        {"court without a pattern takes its own line and the place under it",
+         "TÒA ÁN NHÂN DÂN\nHUYỆN GIA LÂM\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Tòa Án nhân dân Huyện Gia Lâm"},
         {"line of four characters not retained", "UBND\nSố: 1", std::nullopt},
         {"fewer than four letters", "A.B.C-123\nSố: 1", std::nullopt},
         {"mostly digits and marks", "----- 12345 -----\nMã ĐVQHNS 1234567890\nSố: 1", std::nullopt},
@@ -228,6 +228,133 @@ TEST(FindIssuer, MatchesTheCandidateAgainstKnownBodies) {
                   std::optional<std::string>("Công an tỉnh Bắc Ninh"));
         EXPECT_EQ(find_issuer(lines, 1, {}), std::optional<std::string>("Công an Tỉnh Bắc Ninh"));
         EXPECT_EQ(find_issuer(lines, 0, {"Công an tỉnh Bắc Ninh"}), std::nullopt);
+    }
+}
+
+TEST(IssuerCandidate, JoinsThePlaceLineToTheBodysLine) {
+    const CandidateRow rows[] = {
+        {"province", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1", "Ủy ban nhân dân tỉnh Bắc Ninh"},
+        {"city of two words", "ỦY BAN NHÂN DÂN\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Ủy ban nhân dân thành phố Hà Nội"},
+        {"city wrapped after its level", "ỦY BAN NHÂN DÂN\nTHÀNH PHỐ\nHÀ NỘI\nSố: 1",
+         "Ủy ban nhân dân thành phố Hà Nội"},
+        {"district", "ỦY BAN NHÂN DÂN\nHUYỆN YÊN PHONG\nSố: 1", "Ủy ban nhân dân huyện Yên Phong"},
+        {"lone acronym over its place", "UBND\nHUYỆN YÊN PHONG\nSố: 1", "UBND Huyện Yên Phong"},
+        {"town", "ỦY BAN NHÂN DÂN\nTHỊ XÃ SƠN TÂY\nSố: 1", "Ủy ban nhân dân thị xã Sơn Tây"},
+        {"commune", "ỦY BAN NHÂN DÂN\nXÃ TÂN PHÚ\nSố: 1", "Ủy ban nhân dân xã Tân Phú"},
+        {"procuracy", "VIỆN KIỂM SÁT NHÂN DÂN\nTỈNH LẠNG SƠN\nSố: 1", "Viện Kiểm sát nhân dân tỉnh Lạng Sơn"},
+        {"police", "CÔNG AN\nTỈNH BẮC NINH\nSố: 1", "Công an tỉnh Bắc Ninh"},
+        {"flattened columns",
+         "ỦY BAN NHÂN DÂN CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nQUẬN NINH KIỀU Độc lập - Tự "
+         "do - Hạnh phúc\nSố: 1",
+         "Ủy ban nhân dân quận Ninh Kiều"},
+        {"marks before the body's line", "1. ỦY BAN|NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1",
+         "Ủy ban nhân dân tỉnh Bắc Ninh"},
+        {"a body's own line under a parent keeps its name", "UBND TỈNH BÌNH ĐỊNH\nSỞ Y TẾ\nSố: 1", "Sở Y Tế"},
+        {"a party committee is no place", "ĐẢNG BỘ TỈNH BẮC GIANG\nHUYỆN ỦY LỤC NGẠN\n*\nSố 112-QĐ/HU",
+         "Huyện Ủy Lục Ngạn"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto candidate = candidate_of(form.text);
+            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
+        }
+    }
+}
+
+TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
+    const CandidateRow rows[] = {
+        {"one word then the rest", "BỘ\nTÀI CHÍNH\n-------\nSố: 1", "Bộ Tài Chính"},
+        {"one word, the rest and the place", "ỦY\nBAN NHÂN DÂN\nTỈNH SƠN LA\nSố: 1",
+         "Ủy ban nhân dân tỉnh Sơn La"},
+        {"two words then a body's name", "VĂN PHÒNG\nCHÍNH PHỦ\nSố: 1", "Văn Phòng Chính Phủ"},
+        {"prime minister", "THỦ TƯỚNG\nCHÍNH PHỦ\nSố: 1", "Thủ Tướng Chính Phủ"},
+        {"first line ends in VÀ", "BỘ THÔNG TIN VÀ\nTRUYỀN THÔNG\nSố: 1", "Bộ Thông Tin và Truyền Thông"},
+        {"second line begins with VÀ", "BỘ LAO ĐỘNG - THƯƠNG BINH\nVÀ XÃ HỘI\nSố: 1",
+         "Bộ Lao động - Thương Binh và Xã Hội"},
+        {"second line of one word", "BỘ KẾ HOẠCH VÀ ĐẦU\nTƯ\nSố: 1", "Bộ Kế Hoạch và Đầu Tư"},
+        {"web table split into single words",
+         "CHÍNH\nPHỦ\n-------\n|\nCỘNG\nHÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", "Chính Phủ"},
+        {"the motto's first word cut off is not joined",
+         "ỦY BAN NHÂN DÂN\nTỈNH SƠN LA\nCỘNG\nHÒA XÃ HỘI CHỦ "
+         "NGHĨA VIỆT NAM\nSố: 1",
+         "Ủy ban nhân dân tỉnh Sơn La"},
+        {"a place with its name takes no more", "ỦY BAN NHÂN DÂN\nHUYỆN ĐÔNG ANH\nKHẨN\nSố: 1",
+         "Ủy ban nhân dân huyện Đông Anh"},
+        {"a level at the end of the line takes its name", "UBND THÀNH PHỐ\nHỒ CHÍ MINH\nSố: 1",
+         "UBND Thành Phố Hồ Chí Minh"},
+        {"a level at the end of the line, then a body of its own", "UBND HUYỆN\nPHÒNG NỘI VỤ\nSố: 1",
+         "Phòng Nội Vụ"},
+        {"an urgency stamp is no part of a name", "BỘ Y TẾ\nKHẨN\nSố: 1", "Bộ Y Tế"},
+        {"two words over a body of its own", "UBND TỈNH\nSỞ TƯ PHÁP\nSố: 1", "Sở Tư Pháp"},
+        {"a line of dashes keeps the lines apart", "BỘ Y TẾ\n-------\nCỤC\nSố: 1", "Bộ Y Tế"},
+        {"the motto is never a fragment", "BỘ\nCỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", std::nullopt},
+        {"mixed case is no fragment", "BỘ\nTài chính\nSố: 1", "Tài Chính"},
+        {"motto with the accent on the A", "BỘ NỘI VỤ\nCỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1",
+         "Bộ Nội Vụ"},
+        {"motto with the accent on the A merged", "BỘ NỘI VỤ CỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1",
+         "Bộ Nội Vụ"},
+        {"party name merged into the header", "HUYỆN ỦY CHÂU THÀNH ĐẢNG CỘNG SẢN VIỆT NAM\nSố 45-KH/HU",
+         "Huyện Ủy Châu Thành"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto candidate = candidate_of(form.text);
+            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
+        }
+    }
+}
+
+// Without a number the header is the first eight lines; what stands in them that is no
+// body's name never becomes the issuer.
+TEST(IssuerCandidate, NeverTakesASubjectTypeMottoOrDateLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::size_t> code_line, type_line;
+        std::optional<std::string> candidate;
+    } rows[] = {
+        {"subject line after the type line", "QUYẾT ĐỊNH\nVề việc ban hành kế hoạch", std::nullopt, 0,
+         std::nullopt},
+        {"subject line alone", "Về việc ban hành kế hoạch", std::nullopt, std::nullopt, std::nullopt},
+        {"letter's subject mark",
+         "V/v đăng ký tham gia hội thao\nCần Thơ, ngày 20 tháng 11 năm 2025\n"
+         "Kính gửi: Các đơn vị\nNhằm đẩy mạnh phong trào\nTrân trọng.",
+         std::nullopt, std::nullopt, std::nullopt},
+        {"place and date line", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nHà Nội, ngày 5 tháng 3 năm 2024",
+         std::nullopt, std::nullopt, std::nullopt},
+        {"a body above the type line", "SỞ TƯ PHÁP\nQUYẾT ĐỊNH\nKHEN THƯỞNG TẬP THỂ", std::nullopt, 1,
+         "Sở Tư Pháp"},
+        {"lines under a number left blank", "SỞ KẾ HOẠCH VÀ ĐẦU TƯ\nSố: /TTr-SKHĐT\nDỰ THẢO TỜ TRÌNH",
+         std::nullopt, std::nullopt, "Sở Kế Hoạch và Đầu Tư"},
+        {"nothing under a number label", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: ..../TB\nBAN DỰ ÁN",
+         std::nullopt, std::nullopt, std::nullopt},
+        {"a legal basis ends the header", "Căn cứ Luật Tổ chức Chính phủ\nBỘ Y TẾ", std::nullopt,
+         std::nullopt, std::nullopt},
+        {"a body without a pattern is still taken", "TÒA ÁN NHÂN DÂN\nTỈNH THANH HÓA\nSố: 1", 2, std::nullopt,
+         "Tòa Án nhân dân Tỉnh Thanh Hóa"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto candidate = issuer_candidate(lines_of(form.text), row.code_line, row.type_line);
+            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
+        }
+    }
+}
+
+TEST(FindIssuer, ComparesTheJoinedNameWithTheKnownBodies) {
+    const std::string text = "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 15/QĐ-UBND";
+    for (const auto& form : both_forms(text)) {
+        SCOPED_TRACE(form.form);
+        const auto lines = lines_of(form.text);
+        EXPECT_EQ(find_issuer(lines, 2, {"Ủy Ban Nhân Dân", "Ủy ban nhân dân tỉnh Bắc Ninh"}),
+                  std::optional<std::string>("Ủy ban nhân dân tỉnh Bắc Ninh"));
+        EXPECT_EQ(find_issuer(lines, 2, {"Ủy ban nhân dân tỉnh Bắc Ninh", "Ủy Ban Nhân Dân"}),
+                  std::optional<std::string>("Ủy ban nhân dân tỉnh Bắc Ninh"));
+        EXPECT_EQ(find_issuer(lines, 2, {"Ủy Ban Nhân Dân"}),
+                  std::optional<std::string>("Ủy ban nhân dân tỉnh Bắc Ninh"));
     }
 }
 

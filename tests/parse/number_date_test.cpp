@@ -52,7 +52,16 @@ TEST(FindCode, ReadsTheNumberAndItsLine) {
         {"plain", "Số: 15/2024/QĐ-UBND", "15/2024/QĐ-UBND", 0},
         {"blanks around slashes", "Số:15 / 2024 / QĐ-UBND", "15/2024/QĐ-UBND", 0},
         {"final point", "Số: 15/QĐ-UBND.", "15/QĐ-UBND", 0},
-        {"part after blank and hyphen not taken", "Số: 123 / UBND - VP", "123/UBND", 0},
+        {"blanks around a hyphen closed up", "Số: 123 / UBND - VP", "123/UBND-VP", 0},
+        {"blanks around the hyphen after the number", "Số: 367 - QĐ/TWĐTN-VP", "367-QĐ/TWĐTN-VP", 0},
+        {"hyphen with a blank on one side", "Số: 45/TB -VPCP", "45/TB-VPCP", 0},
+        {"ampersand inside the symbol", "Số: 278/PGD&ĐT-THCS Thanh Chương, ngày 9 tháng 9 năm 2024",
+         "278/PGD&ĐT-THCS", 0},
+        {"ampersand after a blank is not the symbol", "Số: 12/QĐ-UBND & các", "12/QĐ-UBND", 0},
+        {"a merged place line after a hyphen is not the symbol", "Số: 15/QĐ-UBND - Hà Nội, ngày 5/3/2024",
+         "15/QĐ-UBND", 0},
+        {"small letters after a hyphen are not the symbol", "Số: 12/UBND - về việc", "12/UBND", 0},
+        {"bare label, hyphen with blanks on the next line", "Số:\n45 - TB/VP", "45-TB/VP", 1},
         {"ocr five for S", "5ố: 07/KH-UBND", "07/KH-UBND", 0},
         {"capitals", "SỐ: 07/KH-UBND", "07/KH-UBND", 0},
         {"without accent", "So: 07/KH-UBND", "07/KH-UBND", 0},
@@ -203,6 +212,69 @@ TEST(FindDate, PrefersTheCodeLineThenTheHeaderThenTheTextUpToTheBody) {
          filler(16) + "Kính gửi: Các đơn vị\n" + filler(3) + "ngày 5 tháng 3 năm 2024", std::nullopt},
         {"line 20 after a legal basis", filler(18) + "Căn cứ Luật\nngày 5 tháng 3 năm 2024", std::nullopt},
         {"no date at all", "Số: 1/QĐ\nQUYẾT ĐỊNH", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto lines = lines_of(form.text);
+            auto code = find_code(lines);
+            EXPECT_EQ(find_date(lines, code ? std::optional<std::size_t>(code->line) : std::nullopt),
+                      row.date);
+        }
+    }
+}
+
+TEST(FindIssueDate, JoinsADateSplitOverLines) {
+    const DateRow rows[] = {
+        {"day, month word and the rest on three lines", "Tân Phú, ngày 10\ntháng\n01 năm 2026", "2026-01-10"},
+        {"year on the next line", "Điện\nBiên, ngày 16 tháng 11\nnăm 2023", "2023-11-16"},
+        {"day word alone at the end of the place line", "Sơn Tây, ngày\n23 tháng 01 năm 2025", "2025-01-23"},
+        {"numeric date after the day word", "Hà Nội, ngày\n5/3/2024", "2024-03-05"},
+        {"ocr one in a split date", "ngàyl5\ntháng l\nnăm 2024", "2024-01-15"},
+        {"three lines joined", "ngày 10\ntháng\n01\nnăm 2026", "2026-01-10"},
+        {"not four", "ngày 10\ntháng\n01\nnăm\n2026", std::nullopt},
+        {"a body line ends the join", "ngày 10 tháng 01\nCăn cứ Luật năm 2026", std::nullopt},
+        {"a noise line ends the join", "ngày 10 tháng 01\ntừ ngày 2026", std::nullopt},
+        {"a line without the day word is not joined", "tháng 01\nnăm 2026", std::nullopt},
+        {"a whole date on its line is taken first", "ngày 5 tháng 3 năm 2024\nnăm 2025", "2024-03-05"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto lines = lines_of(form.text);
+            EXPECT_EQ(find_issue_date(lines, false), row.date);
+        }
+    }
+}
+
+TEST(FindIssueDate, SkipsTheDatesOfCitedDocuments) {
+    const DateRow rows[] = {
+        {"directive in a capitalised title", "THỰC HIỆN CHỈ THỊ SỐ 37-CT/TW NGÀY 03/9/2019 CỦA BAN BÍ THƯ",
+         std::nullopt},
+        {"resolution", "triển khai Nghị quyết số 12/NQ-HĐND ngày 7 tháng 4 năm 2025", std::nullopt},
+        {"notice", "theo Thông báo số 88/TB-VP ngày 12/5/2025", std::nullopt},
+        {"decision", "Quyết định số 5/QĐ-UBND ngày 1/2/2024", std::nullopt},
+        {"letter", "V/v thực hiện Công văn số 2231/UBND-NC ngày 28/5/2025", std::nullopt},
+        {"the document's own date after a cited one",
+         "THỰC HIỆN CHỈ THỊ SỐ 37-CT/TW NGÀY 03/9/2019\nYên Thế, ngày 14\ntháng 02 năm 2025", "2025-02-14"},
+        {"a directive without its number is not a reference", "CHỈ THỊ ngày 5 tháng 3 năm 2024",
+         "2024-03-05"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto lines = lines_of(form.text);
+            EXPECT_EQ(find_issue_date(lines, false), row.date);
+        }
+    }
+}
+
+TEST(FindDate, JoinsTheCodeLineWithTheRestOfItsDate) {
+    const DateRow rows[] = {
+        {"date begun on the code line", "Số: 318/TB-UBND Gia Lai, ngày 05 tháng 3\nnăm 2024", "2024-03-05"},
+        {"split date in the header", "Số: 27/TB-UBND\nTân Phú, ngày 10\ntháng\n01 năm 2026", "2026-01-10"},
+        {"split date after the header, up to the body",
+         filler(16) + "Hà Nội, ngày 5\ntháng 3 năm 2024\nKính gửi: Các đơn vị", "2024-03-05"},
     };
     for (const auto& row : rows) {
         for (const auto& form : both_forms(row.text)) {

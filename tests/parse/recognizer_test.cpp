@@ -152,7 +152,7 @@ std::vector<DocumentRow> document_rows() {
               "Quyết định về việc công bố danh mục thủ tục hành chính mới ban hành trong lĩnh vực hộ tịch "
               "thuộc thẩm quyền giải quyết của Ủy ban nhân dân cấp xã",
           .type = "Quyết định",
-          .issuer = "Ủy ban nhân dân",
+          .issuer = "Ủy ban nhân dân tỉnh Bắc Ninh",
           .signer = "Nguyễn Hương Giang",
           .position = "Chủ tịch",
           .date = "2024-03-05",
@@ -181,15 +181,15 @@ std::vector<DocumentRow> document_rows() {
           .position = "Thứ trưởng",
           .date = "2024-05-15",
           .field = "Chuyên môn nghiệp vụ"}},
-        // Without the user's "Thông tư" the line under it begins with the default type
-        // "Hướng dẫn" and gives type and title by the prefix pass.
+        // Without the user's "Thông tư" the type line still names a legal document kind;
+        // the line under it, which begins with the default type "Hướng dẫn", is the title.
         {"ministry circular with the default types",
          std::string(MINISTRY_CIRCULAR),
          default_types(),
          {},
          {.code = "04/2024/TT-BTP",
-          .title = "Hướng dẫn nghiệp vụ đăng ký hộ tịch",
-          .type = "Hướng dẫn",
+          .title = "Thông tư hướng dẫn nghiệp vụ đăng ký hộ tịch",
+          .type = "Thông tư",
           .issuer = "Bộ Tư Pháp",
           .signer = "Nguyễn Thanh Tịnh",
           .position = "Thứ trưởng",
@@ -202,7 +202,7 @@ std::vector<DocumentRow> document_rows() {
          {.code = "25/2024/HS-ST",
           .title = "Bản án số: 25/2024/HS-ST",
           .type = "Bản án",
-          .issuer = "Huyện Gia Lâm Thành Phố Hà Nội",
+          .issuer = "Tòa án nhân dân huyện Gia Lâm",
           .signer = "Phạm Văn Đức",
           .position = "Thẩm phán - chủ tọa phiên tòa",
           .date = "2024-06-18",
@@ -216,7 +216,7 @@ std::vector<DocumentRow> document_rows() {
               "Quyết định về việc công bố danh mục thủ tục hành chính mới ban hành trong lĩnh vực hộ tịch "
               "thuộc thẩm quyền giải quyết của Ủy ban nhân dân cấp xã",
           .type = "Quyết định",
-          .issuer = "Ủy ban nhân dân",
+          .issuer = "Ủy ban nhân dân tỉnh Bắc Ninh",
           .signer = "Nguyễn Hương Giang",
           .position = "Chủ tịch",
           .date = "2024-03-15",
@@ -228,7 +228,11 @@ std::vector<DocumentRow> document_rows() {
          {.code = "12/QĐ-UBND", .type = "Quyết định", .date = "2024-03-05"}},
         {"empty text", "", default_types(), {"Bộ Tư pháp"}, {}},
         {"only whitespace", " \t\r\n\xC2\xA0\n\n  ", default_types(), {}, {}},
-        {"empty lists", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH", {}, {}, {.issuer = "Ủy ban nhân dân"}},
+        {"empty lists",
+         "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH",
+         {},
+         {},
+         {.issuer = "Ủy ban nhân dân tỉnh Bắc Ninh"}},
     };
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "parse/recognizer.h"
 #include "parse_test_util.h"
 
 namespace kavelo::parse {
@@ -82,6 +83,113 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
             EXPECT_EQ(found.position, row.position) << shown(found.position);
             EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
         }
+    }
+}
+
+TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
+    const SignerRow rows[] = {
+        {"deputy head of an office", "KT. BỘ TRƯỞNG, CHỦ NHIỆM\nPHÓ CHỦ NHIỆM\nNguyễn Sỹ Hiệp",
+         "Phó chủ nhiệm", "Nguyễn Sỹ Hiệp"},
+        {"position joined by a comma", "BỘ TRƯỞNG, CHỦ NHIỆM\nTrần Văn Sơn", "Bộ trưởng, chủ nhiệm",
+         "Trần Văn Sơn"},
+        {"secretary general", "KT. CHỦ TỊCH\nTỔNG THƯ KÝ QUỐC HỘI\nBùi Văn Cường", "Tổng thư ký quốc hội",
+         "Bùi Văn Cường"},
+        {"head of a department", "TL. BỘ TRƯỞNG\nVỤ TRƯỞNG VỤ GIÁO DỤC TRUNG HỌC\nThái Văn Tài",
+         "Vụ trưởng vụ giáo dục trung học", "Thái Văn Tài"},
+        {"deputy head of a department", "PHÓ VỤ TRƯỞNG\nLê Thị Hoa", "Phó vụ trưởng", "Lê Thị Hoa"},
+        {"deputy chief of office under the chief", "KT. CHÁNH VĂN PHÒNG\nPHÓ CHÁNH VĂN PHÒNG\nĐặng Thu Trang",
+         "Phó chánh văn phòng", "Đặng Thu Trang"},
+        {"inspection committee", "T/M ỦY BAN KIỂM TRA\nCHỦ NHIỆM\nĐinh Văn Khang", "Chủ nhiệm",
+         "Đinh Văn Khang"},
+        {"mark without its point", "KT THỦ TƯỚNG\n(Đã ký)\nTrần Hồng Hà", "Thủ tướng", "Trần Hồng Hà"},
+        {"two marks without points", "TM ỦY BAN NHÂN DÂN\nKT CHỦ TỊCH\nPhạm Thị Liên", "Chủ tịch",
+         "Phạm Thị Liên"},
+        {"party mark with a slash", "T/M BAN THƯỜNG VỤ\nBÍ THƯ\nNguyễn Đức Trung", "Bí thư",
+         "Nguyễn Đức Trung"},
+        {"a position under the position is no name", "KT. CỤC TRƯỞNG\nPHÓ CỤC TRƯỞNG\nNguyễn Thị Lan",
+         "Phó cục trưởng", "Nguyễn Thị Lan"},
+        {"a position without accents is no name", "GIÁM ĐỐC\nPho Giam Doc\nLê Văn Tám", "Giám đốc",
+         "Lê Văn Tám"},
+        {"a document type is no name", "CHỦ TỊCH\nCHỈ THỊ\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
+        {"a legal type is no name", "CHỦ TỊCH\nThông tư\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
+        {"the signature mark is no name", "GIÁM ĐỐC\nĐã ký\nLê Văn Tám", "Giám đốc", "Lê Văn Tám"},
+        {"doctor's title before the name", "GIÁM ĐỐC\nTS. Nguyễn Văn An", "Giám đốc", "Nguyễn Văn An"},
+        {"two titles, the last without its point", "HIỆU TRƯỞNG\nPGS.TS Trần Thị Bình", "Hiệu trưởng",
+         "Trần Thị Bình"},
+        {"specialist doctor in capitals", "GIÁM ĐỐC\nBSCKII. LÊ VĂN HÒA", "Giám đốc", "Lê Văn Hòa"},
+        {"master's title", "PHÓ HIỆU TRƯỞNG\nThS. Phạm Minh Đức", "Phó hiệu trưởng", "Phạm Minh Đức"},
+        {"a title without a point is part of the line", "GIÁM ĐỐC\nTS Nguyễn Văn An", "Giám đốc",
+         "TS Nguyễn Văn An"},
+        {"a name that begins like a title is a name", "GIÁM ĐỐC\nDs Văn Tám", "Giám đốc", "Ds Văn Tám"},
+        {"a name that begins like a type word is a name", "GIÁM ĐỐC\nLuật Văn Tám", "Giám đốc",
+         "Luật Văn Tám"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const SignerFinding found = find_signer(lines_of(form.text));
+            EXPECT_EQ(found.position, row.position) << shown(found.position);
+            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
+        }
+    }
+}
+
+// A short document's last 30 lines hold its header too: a position named there (the
+// authority line under the title, "THỦ TƯỚNG" of the header) is no signing block.
+TEST(FindSigner, ReadsNothingAboveTheStartOfTheBody) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::string> position, signer;
+    } rows[] = {
+        {"authority line above the legal basis",
+         "BỘ THÔNG TIN VÀ\nTRUYỀN THÔNG\nSố: 1502/QĐ-BTTTT\nQUYẾT ĐỊNH\nVề việc giao nhiệm vụ\nBỘ TRƯỞNG BỘ "
+         "THÔNG\nTIN VÀ TRUYỀN THÔNG\nCăn cứ Luật Viễn thông;\nĐiều 1. Giao nhiệm vụ.",
+         std::nullopt, std::nullopt},
+        {"header position over a type line",
+         "THỦ TƯỚNG CHÍNH PHỦ\nSố: 19/CT-TTg\nCHỈ THỊ\nVề tăng cường công tác\nThời gian qua thiên tai "
+         "nhiều.",
+         std::nullopt, std::nullopt},
+        {"the signing block below the body is read",
+         "THỦ TƯỚNG CHÍNH PHỦ\nSố: 19/CT-TTg\nCHỈ THỊ\nVề tăng cường công tác\n1. Các bộ rà soát.\nTHỦ "
+         "TƯỚNG\nPhạm Minh Khoa",
+         "Thủ tướng", "Phạm Minh Khoa"},
+        {"recipients before the block do not start the body late",
+         "SỞ Y TẾ\nSố: 2/SYT\nGIẤY MỜI\nDự hội nghị\nNơi nhận:\n- Như trên;\nGIÁM ĐỐC\nĐoàn Minh Tâm",
+         "Giám đốc", "Đoàn Minh Tâm"},
+        {"block before the recipients",
+         "SỞ Y TẾ\nSố: 2/SYT\nGIẤY MỜI\nDự hội nghị\nGIÁM ĐỐC\nĐoàn Minh Tâm\nNơi nhận:\n- Như trên;",
+         "Giám đốc", "Đoàn Minh Tâm"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const RecognitionResult r = recognize_fields(form.text, testing::default_types(), {});
+            EXPECT_EQ(r.position, row.position) << shown(r.position);
+            EXPECT_EQ(r.signer, row.signer) << shown(r.signer);
+        }
+    }
+}
+
+TEST(BodyStartLine, FirstBodyLineAfterTheNumberAndTheType) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::size_t> code_line, type_line;
+        std::size_t start;
+    } rows[] = {
+        {"legal basis after the title", "BỘ Y TẾ\nSố: 1\nQUYẾT ĐỊNH\nVề việc\nGIÁM ĐỐC\nCăn cứ Luật", 1, 2,
+         5},
+        {"addressee of a letter", "SỞ Y TẾ\nSố: 1\nV/v mời họp\nKính gửi: Các đơn vị", 1, std::nullopt, 3},
+        {"first article", "QUYẾT ĐỊNH\nVề việc\nĐiều 1. Giao", std::nullopt, 0, 2},
+        {"recipients heading does not count", "QUYẾT ĐỊNH\nVề việc\nNơi nhận:\nGIÁM ĐỐC", std::nullopt, 0, 1},
+        {"no body line: the line after the type", "SỞ Y TẾ\nSố: 1\nTHÔNG BÁO\nLịch họp", 1, 2, 3},
+        {"a body line above the type line does not count", "Căn cứ\nSố: 1\nTHÔNG BÁO\nLịch họp", 1, 2, 3},
+        {"neither number nor type", "Căn cứ Luật\nGIÁM ĐỐC", std::nullopt, std::nullopt, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(body_start_line(lines_of(row.text), row.code_line, row.type_line), row.start);
     }
 }
 

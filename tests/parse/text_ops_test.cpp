@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,11 @@ TEST(StripSigningPrefix, RemovesOneMarkAtTheStart) {
     } rows[] = {
         {"on behalf", "KT. GIÁM ĐỐC", "GIÁM ĐỐC"},
         {"lower-case mark and blanks", "  tm.  ỦY BAN", "ỦY BAN"},
-        {"no point is only trimmed", " KT GIÁM ĐỐC ", "KT GIÁM ĐỐC"},
+        {"mark without its point", " KT GIÁM ĐỐC ", "GIÁM ĐỐC"},
+        {"acting mark without its point", "Q GIÁM ĐỐC", "GIÁM ĐỐC"},
+        {"party mark with a slash", "T/M BAN THƯỜNG VỤ", "BAN THƯỜNG VỤ"},
+        {"party mark with a slash, lower-case", "k/t bí thư", "bí thư"},
+        {"mark without point or blank is a word", "KTGIÁM ĐỐC", "KTGIÁM ĐỐC"},
         {"only the first mark", "TM. KT. X", "KT. X"},
         {"every mark", "TL. TUQ. Q. CHÁNH VĂN PHÒNG", "TUQ. Q. CHÁNH VĂN PHÒNG"},
         {"mark without a blank after it", "Q.GIÁM ĐỐC", "GIÁM ĐỐC"},
@@ -165,9 +170,14 @@ TEST(FoldText, AgreesWithFoldAccentsEverywhere) {
 }
 
 TEST(SharedTables, HoldThePartsEntries) {
-    EXPECT_EQ(SIGNER_POSITIONS.size(), 29u);
+    // The 29 titles of the list come first; the titles added after them follow.
+    ASSERT_GT(SIGNER_POSITIONS.size(), 29u);
     EXPECT_EQ(SIGNER_POSITIONS.front(), "TỔNG GIÁM ĐỐC");
-    EXPECT_EQ(SIGNER_POSITIONS.back(), "KIỂM SÁT VIÊN");
+    EXPECT_EQ(SIGNER_POSITIONS[28], "KIỂM SÁT VIÊN");
+    for (std::string_view added :
+         {"CHỦ NHIỆM", "PHÓ CHỦ NHIỆM", "TỔNG THƯ KÝ", "VỤ TRƯỞNG", "PHÓ VỤ TRƯỞNG", "PHÓ CHÁNH VĂN PHÒNG"})
+        EXPECT_NE(std::find(SIGNER_POSITIONS.begin(), SIGNER_POSITIONS.end(), added), SIGNER_POSITIONS.end())
+            << added;
     EXPECT_EQ(ISSUER_ACRONYMS.size(), 28u);
     for (std::string_view position : SIGNER_POSITIONS) EXPECT_TRUE(is_upper_line(position)) << position;
 }

@@ -125,10 +125,56 @@ TEST(FindType, FromTheFirstLinesThenFromTheCode) {
 TEST(TypeAbbreviations, NameDefaultDocumentTypes) {
     for (const auto& [part, type] : TYPE_ABBREVIATIONS) {
         SCOPED_TRACE(std::string(part));
-        EXPECT_NE(std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(), type),
-                  model::DEFAULT_DOC_TYPES.end());
+        const bool default_type = std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(),
+                                            type) != model::DEFAULT_DOC_TYPES.end();
+        const bool legal_type =
+            std::find(LEGAL_TYPE_NAMES.begin(), LEGAL_TYPE_NAMES.end(), type) != LEGAL_TYPE_NAMES.end();
+        EXPECT_TRUE(default_type || legal_type) << type;
         EXPECT_EQ(type_from_code("1/" + std::string(part) + "-UBND"), std::optional<std::string>(type));
     }
+}
+
+TEST(FindType, NamesTheKindsOfLegalDocuments) {
+    const Texts defaults = testing::default_types();
+    const TypeRow rows[] = {
+        {"circular", defaults, "Số: 45/2025/TT-BTC\nTHÔNG TƯ\nHƯỚNG DẪN QUẢN LÝ KINH PHÍ", "45/2025/TT-BTC",
+         "Thông tư", true, 1},
+        {"circular whose subject begins with a type", defaults, "THÔNG TƯ\nQUY ĐỊNH VỀ HỒ SƠ BỆNH ÁN",
+         std::nullopt, "Thông tư", true, 0},
+        {"decree", defaults, "NGHỊ ĐỊNH\nQUY ĐỊNH CHI TIẾT", std::nullopt, "Nghị định", true, 0},
+        {"law", defaults, "Luật số: 41/2024/QH15\nLUẬT\nBẢO HIỂM XÃ HỘI", "41/2024/QH15", "Luật", true, 1},
+        {"ordinance", defaults, "PHÁP LỆNH\nCHI PHÍ TỐ TỤNG", std::nullopt, "Pháp lệnh", true, 0},
+        {"joint circular", defaults, "THÔNG TƯ LIÊN TỊCH\nQUY ĐỊNH CHẾ ĐỘ BỒI DƯỠNG", std::nullopt,
+         "Thông tư liên tịch", true, 0},
+        {"also with no known types", {}, "NGHỊ ĐỊNH", std::nullopt, "Nghị định", true, 0},
+        {"the store's own spelling first", {"Thông Tư"}, "THÔNG TƯ", std::nullopt, "Thông Tư", true, 0},
+        {"only a line equal to the kind", defaults, "THÔNG TƯ SỐ 12 CỦA BỘ", std::nullopt, std::nullopt},
+        {"decree from the number", defaults,
+         "Số: 112/2025/NĐ-CP\nQUY ĐỊNH VỀ KIỂM TRA VĂN BẢN QUY PHẠM PHÁP "
+         "LUẬT CỦA CƠ QUAN NHÀ NƯỚC CÁC CẤP",
+         "112/2025/NĐ-CP", "Nghị định"},
+        {"circular from the number", defaults, "Số: 08/2025/TT-BYT", "08/2025/TT-BYT", "Thông tư"},
+        {"joint circular from the number", defaults, "Số: 12/2024/TTLT-BTC-BNV", "12/2024/TTLT-BTC-BNV",
+         "Thông tư liên tịch"},
+        {"a report of a proposal is no circular", defaults, "Số: 35/TTr-PGDĐT", "35/TTr-PGDĐT", "Tờ trình"},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const TypeFinding found = find_type(lines_of(form.text), row.code, row.known);
+            EXPECT_EQ(found.type, row.type) << shown(found.type);
+            EXPECT_EQ(found.from_line, row.from_line);
+            if (row.from_line) {
+                EXPECT_EQ(found.line, row.line);
+            }
+        }
+    }
+    // The built-in list that stored lists rely on is left as it is.
+    EXPECT_EQ(model::DEFAULT_DOC_TYPES.size(), 30u);
+    for (std::string_view legal : LEGAL_TYPE_NAMES)
+        EXPECT_EQ(std::find(model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end(), legal),
+                  model::DEFAULT_DOC_TYPES.end())
+            << legal;
 }
 
 struct TitleRow {
@@ -362,6 +408,74 @@ TEST(FindTitle, FromTheTypeLineItsFollowingLinesOrASubjectLine) {
          std::nullopt,
          std::nullopt,
          std::nullopt},
+    };
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const PreparedText prepared = split_clean_lines(form.text);
+            const TypeFinding found = find_type(prepared.lines, row.code, row.known_types);
+            std::optional<std::string> type = found.type;
+            const auto title =
+                find_title(prepared.lines, prepared.normalized, found, row.known_issuers, type);
+            EXPECT_EQ(type, row.type) << shown(type);
+            EXPECT_EQ(title, row.title) << shown(title);
+        }
+    }
+}
+
+TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
+    const Texts qd{"Quyết định"};
+    const TitleRow rows[] = {
+        {"authority line under a capitalised title",
+         qd,
+         {},
+         "QUYẾT ĐỊNH\nVỀ VIỆC TRIỂN KHAI THỰC HIỆN CƠ CHẾ LỒNG GHÉP NGUỒN VỐN\nỦY BAN NHÂN DÂN TỈNH QUẢNG "
+         "NAM\n"
+         "Căn cứ Luật",
+         std::nullopt,
+         "Quyết định",
+         "Quyết định về việc triển khai thực hiện cơ chế lồng ghép nguồn vốn"},
+        {"council's line under a resolution's title",
+         {"Nghị quyết"},
+         {},
+         "NGHỊ QUYẾT\nQUY ĐỊNH MỨC HỖ TRỢ ĐÓNG BẢO HIỂM Y TẾ\nHỘI ĐỒNG NHÂN DÂN TỈNH NINH BÌNH\nKHÓA XV, KỲ "
+         "HỌP "
+         "THỨ 24",
+         std::nullopt,
+         "Nghị quyết",
+         "Nghị quyết quy định mức hỗ trợ đóng bảo hiểm y tế"},
+        {"an authority after a linking word belongs to the title",
+         qd,
+         {},
+         "QUYẾT ĐỊNH\nBAN HÀNH QUY CHẾ LÀM VIỆC CỦA\nỦY BAN NHÂN DÂN TỈNH NHIỆM KỲ 2021 - 2026",
+         std::nullopt,
+         "Quyết định",
+         "Quyết định ban hành quy chế làm việc của ủy ban nhân dân tỉnh nhiệm kỳ 2021 - 2026"},
+        {"place and date line under the subject",
+         testing::default_types(),
+         {},
+         "Số: 5123/VPCP-KTTH\nV/v triển khai thực hiện giải ngân\nHà Nội, ngày 17 tháng 7 năm 2025\nKính "
+         "gửi: "
+         "Các Bộ",
+         "5123/VPCP-KTTH",
+         "Công văn",
+         "Công văn về việc triển khai thực hiện giải ngân"},
+        {"subject continued on its next line",
+         testing::default_types(),
+         {},
+         "V/v hướng dẫn thực hiện chính sách trợ giúp xã hội\nđối với người khuyết tật\nHà Nội, ngày 11 "
+         "tháng 6 "
+         "năm 2024",
+         std::nullopt,
+         "Công văn",
+         "Công văn về việc hướng dẫn thực hiện chính sách trợ giúp xã hội đối với người khuyết tật"},
+        {"place and date line under the type line",
+         qd,
+         {},
+         "QUYẾT ĐỊNH\nBắc Ninh, ngày 5 tháng 3 năm 2024\nVề việc khen thưởng",
+         std::nullopt,
+         "Quyết định",
+         "Quyết định về việc khen thưởng"},
     };
     for (const auto& row : rows) {
         for (const auto& form : both_forms(row.text)) {
