@@ -79,6 +79,8 @@ DialogShell {
         width: Math.max(root.inner_width, 50)
         height: root.body_height
         clip: true
+        // The bar shows whenever the content is taller than the view, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: availableWidth
         contentHeight: fields.height
 

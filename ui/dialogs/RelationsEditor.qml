@@ -141,6 +141,8 @@ DialogShell {
         width: root.inner_width
         height: Math.max(50, root.inner_height - controls.height - 8)
         clip: true
+        // The bar shows whenever the content is taller than the view, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: availableWidth
         contentHeight: rows.height
 
