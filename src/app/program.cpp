@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/file_dialog_texts.h"
 #include "app/startup.h"
 #include "app/ui_dispatch.h"
 
@@ -76,6 +77,7 @@ int run_program(int argc, char** argv) {
     QApplication application(qt_argc, qt_argv);
     qInstallMessageHandler(g_previous_handler);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    install_file_dialog_texts(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
     int code = 0;
