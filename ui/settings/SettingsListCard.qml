@@ -69,8 +69,14 @@ SettingsCard {
         boundsBehavior: Flickable.StopAtBounds
         model: root.model
         delegate: root.row
+        // The bar stands in the card's right padding, beside the rows rather than over their
+        // "Xóa" buttons.
         ScrollBar.vertical: ScrollBar {
             objectName: "entryListBar"
+            parent: root
+            x: list.x + list.width + 1
+            y: list.y
+            height: list.height
             policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
         Accessible.role: Accessible.List

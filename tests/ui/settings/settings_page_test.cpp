@@ -504,6 +504,12 @@ TEST_F(SettingsPageTest, LongListsScrollInsideTheirCardsWithBothStatusLines) {
     EXPECT_EQ(types_card->height(), 196);
     QQuickItem* list = get("entryList", types_card);
     EXPECT_GT(list->property("contentHeight").toReal(), list->height());
+    // The list's bar shows beside the rows, inside the card, never over a row's "Xóa".
+    QQuickItem* bar = get("entryListBar", types_card);
+    EXPECT_TRUE(bar->isVisible());
+    const QRectF bar_rect = UiWindow::scene_rect(bar);
+    EXPECT_GE(bar_rect.left(), UiWindow::scene_rect(list).right());
+    EXPECT_LE(bar_rect.right(), UiWindow::scene_rect(types_card).right());
     ui_.screenshot();
 }
 
