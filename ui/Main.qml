@@ -25,6 +25,59 @@ ApplicationWindow {
     visible: false
     color: Theme.window_background
 
+    // The overlays hold the keyboard. The topmost one shown takes the focus when it opens and
+    // gets it back whenever it goes elsewhere, so neither Tab nor a click moves it to the page
+    // behind; the overlays cycle Tab and Shift+Tab among their own inputs. When the last one
+    // closes, the focus goes back to where it was on the page.
+    readonly property var overlay_hosts: [searchPopupHost, documentFormHost, detailDialogHost,
+                                          relationsDialogHost, confirmDialogHost]
+    // Read at the moment of asking rather than bound: a closing overlay's host is no longer
+    // active while its item is still being taken down, and must not get the focus back.
+    function top_overlay() {
+        for (let i = root.overlay_hosts.length - 1; i >= 0; --i) {
+            const host = root.overlay_hosts[i]
+            if (host.active && host.item)
+                return host.item
+        }
+        return null
+    }
+    property Item page_focus: null
+
+    function holds(outer, item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === outer)
+                return true
+        }
+        return false
+    }
+
+    function in_overlay(item) {
+        return root.overlay_hosts.some(host => root.holds(host, item))
+    }
+
+    // After an overlay opens or closes: the topmost one left has the focus, or else the page.
+    function settle_focus() {
+        const top = root.top_overlay()
+        if (top)
+            top.forceActiveFocus()
+        else if (root.page_focus)
+            root.page_focus.forceActiveFocus()
+        else
+            keyScope.forceActiveFocus()
+    }
+
+    onActiveFocusItemChanged: {
+        const item = root.activeFocusItem
+        if (!item)
+            return
+        const top = root.top_overlay()
+        // The standard widgets' drop-down lists live in the window's overlay layer.
+        if (top && !root.holds(top, item) && !root.holds(root.overlay, item))
+            top.forceActiveFocus()
+        else if (!top && !root.in_overlay(item))
+            root.page_focus = item
+    }
+
     // The pages read the size of the page area through the window object.
     Binding { target: root.win; property: "content_width"; value: contentColumn.width }
     Binding { target: root.win; property: "content_height"; value: pageArea.height }
@@ -350,7 +403,10 @@ ApplicationWindow {
 
         // The overlays, later ones above earlier ones: the confirmation lies above all.
         Loader {
+            id: searchPopupHost
             objectName: "SearchPopupHost"
+            onLoaded: root.settle_focus()
+            onActiveChanged: if (!active) root.settle_focus()
             active: root.win.search_popup_visible
             visible: active
             anchors.fill: parent
@@ -358,7 +414,10 @@ ApplicationWindow {
         }
 
         Loader {
+            id: documentFormHost
             objectName: "DocumentFormDialogHost"
+            onLoaded: root.settle_focus()
+            onActiveChanged: if (!active) root.settle_focus()
             active: root.win.document_form_visible
             visible: active
             anchors.fill: parent
@@ -366,7 +425,10 @@ ApplicationWindow {
         }
 
         Loader {
+            id: detailDialogHost
             objectName: "DocumentDetailDialogHost"
+            onLoaded: root.settle_focus()
+            onActiveChanged: if (!active) root.settle_focus()
             active: root.win.detail_dialog_visible
             visible: active
             anchors.fill: parent
@@ -374,7 +436,10 @@ ApplicationWindow {
         }
 
         Loader {
+            id: relationsDialogHost
             objectName: "RelationsDialogHost"
+            onLoaded: root.settle_focus()
+            onActiveChanged: if (!active) root.settle_focus()
             active: root.win.relations_dialog_visible
             visible: active
             anchors.fill: parent
@@ -382,7 +447,10 @@ ApplicationWindow {
         }
 
         Loader {
+            id: confirmDialogHost
             objectName: "ConfirmDialogHost"
+            onLoaded: root.settle_focus()
+            onActiveChanged: if (!active) root.settle_focus()
             active: root.win.confirm_dialog_visible
             visible: active
             anchors.fill: parent

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/accessibility.h"
+#include "app/file_dialog_texts.h"
 #include "app/startup.h"
 #include "app/ui_dispatch.h"
 
@@ -78,6 +79,7 @@ int run_program(int argc, char** argv) {
     qInstallMessageHandler(g_previous_handler);
     install_accessibility();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    install_file_dialog_texts(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
     int code = 0;

@@ -1,6 +1,8 @@
 // The picture of the main window for the project's README: a few realistic documents typed
 // into the real window, one with its file attached and two starred. The picture is saved in
-// the build's screenshots folder; the README's copy (docs/main-window.png) is taken from it.
+// the build's screenshots folder; the README's copy (docs/main-window.png) is taken from it, as
+// are docs/form-760x520.png and docs/settings-760x520.png from the "-form-760x520" and
+// "-settings-760x520" pictures.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,31 @@ TEST(MainWindowPicture, AFewDocuments) {
     ui.hover(ui.get(QStringLiteral("HeaderTitle")));
     const QString path = ui.screenshot();
     EXPECT_TRUE(fs::exists(path.toStdString()));
+
+    // The list page at the window sizes a user meets, the smallest included.
+    for (const QSize size : {QSize(760, 520), QSize(1024, 700), QSize(1440, 900)}) {
+        ui.quick_window()->resize(size);
+        ui.hover(ui.get(QStringLiteral("HeaderTitle")));
+        ui.screenshot(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    }
+
+    // The pictures of the narrow layout (docs/form-760x520.png, docs/settings-760x520.png): the
+    // form of a document with its file, and the settings page, in the smallest window.
+    ui.quick_window()->resize(760, 520);
+    ui.settle();
+    QQuickItem* edited = row_titled(ui, qs("Quyết định về việc ban hành kế hoạch chuyển đổi số"));
+    ASSERT_NE(edited, nullptr);
+    ui.click(ui.get(QStringLiteral("editButton"), edited));
+    ASSERT_TRUE(ui.win().document_form_visible());
+    ui.hover(ui.get(QStringLiteral("DialogHeading")));
+    ui.screenshot("form-760x520");
+    ui.press_key(Qt::Key_Escape);
+    ASSERT_FALSE(ui.win().document_form_visible());
+    open_section(ui, 3);
+    // The picture shows a user's data folder rather than the test's temporary one.
+    ui.win().set_data_folder(qs("/home/nguoidung/.local/share/Kavelo"));
+    ui.hover(ui.get(QStringLiteral("HeaderTitle")));
+    ui.screenshot("settings-760x520");
 }
 
 }  // namespace

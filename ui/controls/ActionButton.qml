@@ -20,7 +20,13 @@ Rectangle {
 
     signal clicked()
 
-    readonly property bool has_icon: icon !== ""
+    // A label that starts with the full-width plus ("＋ Thêm liên kết") gets the icon set's
+    // plus in its place: the fonts in use have no such glyph, and the fallback font's one is
+    // thin and small beside the label. The label keeps its whole text for a screen reader.
+    readonly property bool plus_mark: text.startsWith("＋ ") && icon === ""
+    readonly property string shown_icon: plus_mark ? "plus" : icon
+    readonly property string shown_text: plus_mark ? text.substring(2) : text
+    readonly property bool has_icon: shown_icon !== ""
     readonly property bool has_label: text !== ""
     readonly property bool filled: primary || danger
     readonly property bool pressed: touch.pressed
@@ -32,7 +38,7 @@ Rectangle {
     Layout.minimumHeight: implicitHeight
     Layout.maximumHeight: implicitHeight
     Layout.preferredHeight: implicitHeight
-    Layout.fillWidth: has_icon
+    Layout.fillWidth: icon !== ""
 
     radius: 7
     border.color: Theme.border
@@ -68,7 +74,7 @@ Rectangle {
             height: parent.height
             sourceComponent: Component {
                 ActionButtonIcon {
-                    icon: root.icon
+                    icon: root.shown_icon
                     color: root.disabled ? Theme.muted : root.filled ? Theme.white : Theme.icon_grey
                 }
             }
@@ -81,7 +87,8 @@ Rectangle {
             height: parent.height
             sourceComponent: Component {
                 ActionButtonLabel {
-                    text: root.text
+                    text: root.shown_text
+                    Accessible.name: root.text
                     font.weight: root.filled ? Font.DemiBold : Font.Medium
                     color: root.disabled ? Theme.muted : root.filled ? Theme.white : Theme.text_dark
                     // A screen reader meets the button only as its label, so the label presses it.

@@ -5,7 +5,12 @@ import Kavelo
 // means "close", and a centred white panel that swallows its own clicks. The panel is as large
 // as the smaller of its maximum and the window less 40 each way; the body's content goes into
 // the panel's inner area (16 in from every edge).
-Item {
+//
+// The shell is a focus scope that holds the keyboard while it is shown: Tab and Shift+Tab that
+// reach it (from the scope itself, or from an input with nowhere to go) move to the first or
+// the last input and never past it; the body closes the cycle by pointing its last input's Tab
+// at the first and its first input's Shift+Tab at the last.
+FocusScope {
     id: root
 
     property real window_width: 1120
@@ -18,12 +23,27 @@ Item {
     readonly property real inner_width: panel_width - 32
     readonly property real inner_height: panel_height - 32
 
+    // The body's first and last inputs in Tab order (none when it has no input).
+    property Item first_input: null
+    property Item last_input: null
+
     default property alias content: inner.data
 
     signal backdrop_clicked()
 
     width: window_width
     height: window_height
+
+    Keys.onTabPressed: (event) => {
+        if (root.first_input)
+            root.first_input.forceActiveFocus(Qt.TabFocusReason)
+        event.accepted = true
+    }
+    Keys.onBacktabPressed: (event) => {
+        if (root.last_input)
+            root.last_input.forceActiveFocus(Qt.BacktabFocusReason)
+        event.accepted = true
+    }
 
     Rectangle {
         objectName: "DialogBackdrop"

@@ -70,6 +70,8 @@ DialogShell {
         width: Math.max(root.inner_width, 50)
         height: Math.max(50, root.inner_height - header.height - 1 - 1 - 32 - 4 * 8)
         clip: true
+        // The bar shows whenever the content is taller than the view, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: Math.max(availableWidth, column.childrenRect.width + 10)
         contentHeight: column.height
 

@@ -53,6 +53,9 @@ DialogShell {
     readonly property real body_height: Math.max(50, inner_height - header.height - 1 - 1 - 32 - 4 * 8
                                                      - (has_hint ? hint.height + 8 : 0))
 
+    first_input: code_input
+    last_input: note
+
     onBackdrop_clicked: root.close_requested()
 
     DialogHeader {
@@ -76,8 +79,32 @@ DialogShell {
         width: Math.max(root.inner_width, 50)
         height: root.body_height
         clip: true
+        // The bar shows whenever the content is taller than the view, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: availableWidth
         contentHeight: fields.height
+
+        // Scrolls the body so that the field row holding `item` (its label and input) shows,
+        // as little as needed; a row taller than the body shows its top.
+        function show_input(item) {
+            let row = item
+            while (row && row.parent !== fields)
+                row = row.parent
+            if (!row)
+                return
+            const view = body.contentItem
+            const bottom = row.y + row.height
+            if (row.y < view.contentY)
+                view.contentY = row.y
+            else if (bottom > view.contentY + view.height)
+                view.contentY = Math.min(row.y, bottom - view.height)
+        }
+
+        // The keyboard moves through the fields: the one that takes the focus is brought into view.
+        Connections {
+            target: root.Window.window
+            function onActiveFocusItemChanged() { body.show_input(root.Window.activeFocusItem) }
+        }
 
         Column {
             id: fields
@@ -186,8 +213,11 @@ DialogShell {
                 width: fields.row_width
                 label: "Số / Ký hiệu"
                 TextField {
+                    id: code_input
                     objectName: "FormCodeInput"
                     width: parent.width
+                    // The first input: Shift+Tab goes round to the last one.
+                    KeyNavigation.backtab: note
                     placeholderText: "VD: 15/2009/QĐ-TTg"
                     selectByMouse: true
                     text: root.form_code
@@ -304,27 +334,51 @@ DialogShell {
                 label: "Ghi chú"
                 // The note keeps its caret in view by itself but leaves the wheel to the form:
                 // a non-interactive flickable passes wheel events on to the form's scroll view.
-                Flickable {
-                    objectName: "FormNoteScroll"
+                // The Basic style gives a text area no frame, so the note draws the line
+                // edits' own frame around it.
+                Rectangle {
+                    objectName: "FormNoteFrame"
                     width: parent.width
                     height: 68
-                    clip: true
-                    interactive: false
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    color: note.palette.base
+                    border.width: note.activeFocus ? 2 : 1
+                    border.color: note.activeFocus ? note.palette.highlight : note.palette.mid
 
-                    TextArea.flickable: TextArea {
-                        objectName: "FormNoteInput"
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.Wrap
-                        selectByMouse: true
-                        text: root.form_note
-                        // TextArea has no edited-only signal: only a text that differs from the
-                        // linked value (the user's edit) is written back, so the host's own
-                        // writes never echo.
-                        onTextChanged: if (text !== root.form_note) root.form_note = text
-                        Accessible.role: Accessible.EditableText
-                        Accessible.description: placeholderText
+                    Flickable {
+                        id: note_scroll
+                        objectName: "FormNoteScroll"
+                        width: parent.width
+                        height: 68
+                        clip: true
+                        interactive: false
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+
+                        TextArea.flickable: TextArea {
+                            id: note
+                            objectName: "FormNoteInput"
+                            // The line edits' paddings, so the text starts where theirs does.
+                            topPadding: code_input.topPadding
+                            bottomPadding: code_input.bottomPadding
+                            leftPadding: code_input.leftPadding
+                            rightPadding: code_input.rightPadding
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.Wrap
+                            selectByMouse: true
+                            text: root.form_note
+                            // The last input: Tab goes back to the first one (a text area
+                            // would take Tab as a character).
+                            Keys.onTabPressed: (event) => {
+                                code_input.forceActiveFocus(Qt.TabFocusReason)
+                                event.accepted = true
+                            }
+                            // TextArea has no edited-only signal: only a text that differs from the
+                            // linked value (the user's edit) is written back, so the host's own
+                            // writes never echo.
+                            onTextChanged: if (text !== root.form_note) root.form_note = text
+                            Accessible.role: Accessible.EditableText
+                            Accessible.description: placeholderText
+                        }
                     }
                 }
             }

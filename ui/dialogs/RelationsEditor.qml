@@ -36,6 +36,9 @@ DialogShell {
     max_panel_width: 540
     max_panel_height: 480
 
+    first_input: kind_box
+    last_input: target_box
+
     onBackdrop_clicked: root.close_requested()
 
     Column {
@@ -67,6 +70,8 @@ DialogShell {
                 id: kind_box
                 objectName: "RelationKindInput"
                 width: 180
+                // The first input: Shift+Tab goes round to the last one.
+                KeyNavigation.backtab: target_box
                 model: root.link_kind_choices
                 currentIndex: root.link_kind_index
                 onActivated: (index) => root.link_kind_index = index
@@ -98,7 +103,10 @@ DialogShell {
         }
 
         PlainComboBox {
+            id: target_box
             objectName: "RelationTargetInput"
+            // The last input: Tab goes back to the first one.
+            KeyNavigation.tab: kind_box
             width: root.inner_width
             model: root.link_target_choices
             currentIndex: root.link_target_index
@@ -133,6 +141,8 @@ DialogShell {
         width: root.inner_width
         height: Math.max(50, root.inner_height - controls.height - 8)
         clip: true
+        // The bar shows whenever the content is taller than the view, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: availableWidth
         contentHeight: rows.height
 

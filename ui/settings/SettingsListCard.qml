@@ -17,8 +17,10 @@ SettingsCard {
     signal text_edited(string text)
     signal add_clicked()
 
-    // Width constraints for the holder's 3 : 2 split.
-    readonly property real minimum_width: Math.max(heading.implicitWidth, 160 + 8 + addButton.implicitWidth, 50) + 24
+    // Width constraints for the holder's 3 : 2 split. The line edit's usual smallest width, 160,
+    // leaves two cards too wide for the page of the smallest window with the sidebar open;
+    // there the line edit gives way down to 120 rather than the page scrolling sideways.
+    readonly property real minimum_width: Math.max(heading.implicitWidth, 120 + 8 + addButton.implicitWidth, 50) + 24
     readonly property real preferred_width: Math.max(heading.implicitWidth, input.implicitWidth + 8 + addButton.implicitWidth, 50) + 24
 
     readonly property real inner_width: width - 24
@@ -67,8 +69,14 @@ SettingsCard {
         boundsBehavior: Flickable.StopAtBounds
         model: root.model
         delegate: root.row
+        // The bar stands in the card's right padding, beside the rows rather than over their
+        // "Xóa" buttons.
         ScrollBar.vertical: ScrollBar {
             objectName: "entryListBar"
+            parent: root
+            x: list.x + list.width + 1
+            y: list.y
+            height: list.height
             policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
         Accessible.role: Accessible.List

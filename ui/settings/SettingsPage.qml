@@ -22,19 +22,23 @@ Item {
     readonly property real card_width: column.width - 28
     readonly property real card_inner: card_width - 24
 
-    // The smallest widths the cards can take before the page scrolls sideways.
+    // The smallest widths the cards can take before the page scrolls sideways. Texts wrap
+    // (the check boxes, the data folder, the version and about lines) and the backup row puts
+    // its JSON button on a second line, so only the buttons and headings set a minimum; from
+    // the smallest window on, the column is the page's width.
     readonly property real card1_minimum: 24 + Math.max(heading1.implicitWidth,
                                                         autoOcrCheck.indicator.width + 12 + testButton.implicitWidth)
     readonly property real block_minimum: typesCard.minimum_width + 10 + fieldsCard.minimum_width
     readonly property real card3_minimum: 24 + Math.max(heading3.implicitWidth,
                                                         10 + folderButton.implicitWidth,
-                                                        backupLabel.implicitWidth + 8 + zipButton.implicitWidth + 8 + jsonButton.implicitWidth,
+                                                        backupLabel.implicitWidth + 8 + zipButton.implicitWidth,
+                                                        backupLabel.implicitWidth + 8 + jsonButton.implicitWidth,
                                                         restoreLabel.implicitWidth + 8 + importButton.implicitWidth,
                                                         overwriteCheck.indicator.width)
     readonly property real card4_minimum: 24 + Math.max(heading4.implicitWidth,
                                                         (installHost.active ? installHost.implicitWidth + 12 : 0) + 12 + checkButton.implicitWidth)
     readonly property real column_minimum_width: 28 + Math.max(card1_minimum, heading2.implicitWidth, block_minimum,
-                                                               card3_minimum, card4_minimum, aboutText.implicitWidth)
+                                                               card3_minimum, card4_minimum)
     readonly property real column_height: 14 + card1.height + 10 + heading2.height + 10 + block.height + 10
                                           + card3.height + 10 + card4.height + 10 + aboutText.height + 14
 
@@ -109,6 +113,16 @@ Item {
                         onToggled: {
                             root.win.auto_ocr_enabled = checked
                             root.win.on_auto_ocr_changed(checked)
+                        }
+                        // The label wraps when the card is narrow (the Basic style's label stays on one line).
+                        contentItem: Text {
+                            leftPadding: autoOcrCheck.indicator.width + autoOcrCheck.spacing
+                            text: autoOcrCheck.text
+                            textFormat: Text.PlainText
+                            font: autoOcrCheck.font
+                            color: autoOcrCheck.palette.windowText
+                            wrapMode: Text.Wrap
+                            verticalAlignment: Text.AlignVCenter
                         }
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: text
@@ -258,12 +272,16 @@ Item {
                     x: 12
                     y: folderRow.y + folderRow.height + 8
                     width: root.card_inner
-                    height: Math.max(backupLabel.implicitHeight, zipButton.height)
+                    // When both buttons do not fit beside the label, the JSON button goes to a
+                    // second line under the ZIP button.
+                    readonly property bool wraps: backupLabel.width + 8 + zipButton.width + 8 + jsonButton.width > width
+                    height: wraps ? zipButton.height + 8 + jsonButton.height
+                                  : Math.max(backupLabel.implicitHeight, zipButton.height)
 
                     AppText {
                         id: backupLabel
                         objectName: "backupLabel"
-                        height: parent.height
+                        height: zipButton.height
                         text: "SAO LƯU"
                         font.pixelSize: 12
                         font.weight: Font.Bold
@@ -287,7 +305,8 @@ Item {
                     ActionButton {
                         id: jsonButton
                         objectName: "exportJsonButton"
-                        x: zipButton.x + zipButton.width + 8
+                        x: backupRow.wraps ? zipButton.x : zipButton.x + zipButton.width + 8
+                        y: backupRow.wraps ? zipButton.height + 8 : 0
                         text: "Sao lưu JSON"
                         vertical_padding: 5
                         disabled: root.win.backup_busy
@@ -345,6 +364,16 @@ Item {
                     text: "Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"
                     checked: root.win.import_replace
                     onToggled: root.win.import_replace = checked
+                    // The label wraps when the card is narrow (the Basic style's label stays on one line).
+                    contentItem: Text {
+                        leftPadding: overwriteCheck.indicator.width + overwriteCheck.spacing
+                        text: overwriteCheck.text
+                        textFormat: Text.PlainText
+                        font: overwriteCheck.font
+                        color: overwriteCheck.palette.windowText
+                        wrapMode: Text.Wrap
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: text
                     // Toggling through accessibility goes where a click goes, the toggled handler included.
@@ -438,7 +467,7 @@ Item {
                 font.pixelSize: 12
                 color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
-                maximumLineCount: 1
+                wrapMode: Text.Wrap
             }
         }
     }

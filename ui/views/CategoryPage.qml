@@ -48,7 +48,11 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.win.category_rows
         Accessible.role: Accessible.List
-        ScrollBar.vertical: ScrollBar {}
+        // Shown, not only while scrolling, whenever the list holds more than it shows.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "categoryListBar"
+            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         delegate: CategoryCard {
             required property var model

@@ -55,7 +55,7 @@ Rectangle {
                 font.weight: Font.Bold
                 color: "#6b7280"
                 verticalAlignment: Text.AlignVCenter
-                clip: true
+                elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

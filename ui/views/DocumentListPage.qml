@@ -49,25 +49,56 @@ Item {
             width: card.width - 24
             height: 32
 
-            // The combo boxes share the width the fixed cells leave in the ratio 3:2:2, each
-            // at least 160 wide. When even that does not fit they shrink together, so that
-            // all of them and the clear button stay in the card; 60 px is the floor (the
-            // smallest window with the sidebar open needs 64).
-            readonly property int cell_count: notice.active ? 7 : 6
-            readonly property real fixed_width: countText.implicitWidth + (notice.active ? notice.width : 0)
-                                                + 96 + clearButton.width + (cell_count - 1) * 8
-            readonly property real free_width: width - fixed_width
-            readonly property real agency_width: free_width >= 560 ? free_width * 3 / 7
-                                                 : free_width >= 480 ? free_width - 320
-                                                 : Math.max(60, free_width / 3)
-            readonly property real other_width: free_width >= 560 ? free_width * 2 / 7
-                                                : free_width >= 480 ? 160
-                                                : Math.max(60, free_width / 3)
+            // The combo boxes share the width the other cells leave in the ratio 3:2:2, each at
+            // least 160 wide. When that does not fit, the notice gives way first and then the
+            // count, both ending in "…" (the count keeps its number); only then do the boxes go
+            // below 160, all three alike, eliding their texts, so that they and the clear button
+            // stay in the card. The year box stays 96 wide.
+            readonly property real box_minimum: 160
+            readonly property real count_natural: countText.implicitWidth
+            readonly property real count_floor: Math.min(count_natural, Math.ceil(countNumber.implicitWidth) + 1)
+            readonly property real notice_natural: notice.active ? Math.ceil(noticeMeasure.implicitWidth) : 0
+            readonly property real fixed_width: 96 + clearButton.width + 5 * 8
+            // Room for the three boxes with the texts at their natural widths; the notice and its
+            // gap go first, down to nothing (it is hidden when no room is left for it at all).
+            readonly property real notice_cell: notice_natural > 0 ? notice_natural + 8 : 0
+            readonly property real free_width: width - fixed_width - count_natural - notice_cell
+            readonly property real shortage: Math.max(0, 3 * box_minimum - free_width)
+            readonly property real notice_space: Math.max(0, notice_cell - shortage)
+            readonly property real notice_width: Math.max(0, notice_space - 8)
+            readonly property bool notice_shown: notice_width >= 1
+            readonly property real count_width: Math.max(count_floor,
+                                                         count_natural - Math.max(0, shortage - notice_cell))
+            readonly property real boxes_width: Math.max(0, width - fixed_width - count_width
+                                                            - (notice_shown ? notice_width + 8 : 0))
+            readonly property real agency_width: boxes_width >= 560 ? boxes_width * 3 / 7
+                                                 : boxes_width >= 480 ? boxes_width - 320
+                                                 : boxes_width / 3
+            readonly property real other_width: boxes_width >= 560 ? boxes_width * 2 / 7
+                                                : boxes_width >= 480 ? 160
+                                                : boxes_width / 3
+
+            // Measures the count's number alone: the count never elides into its digits.
+            Text {
+                id: countNumber
+                visible: false
+                text: root.win.match_count + "…"
+                font: countText.font
+                textFormat: Text.PlainText
+            }
+
+            // Measures the notice at its natural width, whatever width it is given.
+            ListPageNotice {
+                id: noticeMeasure
+                objectName: ""
+                visible: false
+                text: root.win.unclassified_filter_text
+            }
 
             Text {
                 id: countText
                 objectName: "matchCount"
-                width: implicitWidth
+                width: filterBar.count_width
                 height: 32
                 text: root.win.match_count + " văn bản"
                 textFormat: Text.PlainText
@@ -75,6 +106,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: "#111827"
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -82,9 +114,12 @@ Item {
             Loader {
                 id: notice
                 x: countText.width + 8
+                width: filterBar.notice_width
                 height: 32
+                visible: filterBar.notice_shown
                 active: root.win.unclassified_filter_text !== ""
                 sourceComponent: ListPageNotice {
+                    width: filterBar.notice_width
                     height: 32
                     text: root.win.unclassified_filter_text
                 }
@@ -93,7 +128,7 @@ Item {
             FilterComboBox {
                 id: agencyBox
                 objectName: "agencyFilter"
-                x: countText.width + 8 + (notice.active ? notice.width + 8 : 0)
+                x: countText.width + 8 + (notice.active && filterBar.notice_shown ? notice.width + 8 : 0)
                 width: filterBar.agency_width
                 choices: root.win.agency_choices
                 value: root.win.agency_filter

@@ -78,60 +78,68 @@ Rectangle {
             Accessible.name: text
         }
 
+        // The number chip gives way to the file mark and "Xem": it ends in "…" when the title
+        // column is narrow, so that "Xem" always shows.
         Item {
+            id: second_line
+            objectName: "rowSecondLine"
             width: parent.width
             height: 18
             clip: true
 
-            Row {
+            readonly property real badge_width: badge.active ? badge.width + 6 : 0
+
+            Rectangle {
+                id: chip
+                objectName: "codeChip"
+                width: Math.max(0, Math.min(chipText.implicitWidth + 12, second_line.width - second_line.badge_width - 6 - 34))
                 height: 18
-                spacing: 6
+                radius: 4
+                color: "#f3f4f6"
 
-                Rectangle {
-                    objectName: "codeChip"
-                    width: chipText.implicitWidth + 12
+                Text {
+                    id: chipText
+                    objectName: "codeText"
+                    x: 6
+                    width: Math.max(0, chip.width - 12)
                     height: 18
-                    radius: 4
-                    color: "#f3f4f6"
-
-                    Text {
-                        id: chipText
-                        objectName: "codeText"
-                        x: 6
-                        height: 18
-                        text: root.code === "" ? "Chưa có số" : root.code
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: "#374151"
-                        verticalAlignment: Text.AlignVCenter
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
+                    text: root.code === "" ? "Chưa có số" : root.code
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: "#374151"
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
+            }
 
-                Loader {
-                    active: root.has_file
-                    visible: active
-                    sourceComponent: DocumentRowFileBadge {}
-                }
+            Loader {
+                id: badge
+                x: chip.width + 6
+                active: root.has_file
+                visible: active
+                sourceComponent: DocumentRowFileBadge {}
+            }
 
-                MouseArea {
-                    objectName: "viewLink"
-                    width: 34
-                    height: 18
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.open_attachment(root.doc_id)
+            MouseArea {
+                objectName: "viewLink"
+                x: chip.width + 6 + second_line.badge_width
+                width: 34
+                height: 18
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.open_attachment(root.doc_id)
 
-                    Text {
-                        anchors.centerIn: parent
-                        text: "Xem"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: "#2563eb"
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
+                Text {
+                    objectName: "viewText"
+                    anchors.centerIn: parent
+                    text: "Xem"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: "#2563eb"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

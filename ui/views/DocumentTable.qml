@@ -124,7 +124,11 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.rows
         Accessible.role: Accessible.List
-        ScrollBar.vertical: ScrollBar {}
+        // Shown, not only while scrolling, whenever the list holds more than it shows.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "documentListBar"
+            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         delegate: DocumentRow {
             required property var model

@@ -4,6 +4,10 @@ import Kavelo
 
 // A filter choice of the list page. It shows `value` among `choices`; a pick by the user is
 // reported with the picked text, and the box goes on following `value` afterwards.
+//
+// The shown text ends in "…" when the box is too narrow for it (the Basic style's read-only
+// field cuts it mid-letter), and the paddings are trimmed so that "Tất cả năm" fits the
+// 96 px year box beside the indicator.
 ComboBox {
     id: root
 
@@ -12,6 +16,24 @@ ComboBox {
     signal picked(string text)
 
     height: 32
+    padding: 4
+    spacing: 2
+    font.pixelSize: 12
+    // The Basic arrows are drawn in the middle of a 40 px image: shown at their own size in a
+    // 14 px cell, they leave the text its room.
+    indicator.width: 14
+    // The style's indicator is an image, typed here as a plain item.
+    Component.onCompleted: indicator.fillMode = Image.Pad
+    contentItem: Text {
+        objectName: "FilterComboBoxText"
+        text: root.displayText
+        textFormat: Text.PlainText
+        font: root.font
+        color: root.palette.text
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
     model: choices
     currentIndex: choices.indexOf(value)
     onActivated: index => {

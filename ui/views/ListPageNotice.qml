@@ -8,6 +8,8 @@ Text {
     font.pixelSize: 12
     color: "#2d5e40"
     verticalAlignment: Text.AlignVCenter
+    // The first to give way when the filter bar is short of room.
+    elide: Text.ElideRight
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

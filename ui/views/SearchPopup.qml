@@ -71,6 +71,10 @@ FocusScope {
                     root.win.on_search_changed(text)
                 }
                 onAccepted: root.win.search_popup_visible = false
+                // The popup holds the keyboard: the field is its only input, so Tab and
+                // Shift+Tab stay on it instead of moving to the page behind.
+                Keys.onTabPressed: (event) => { event.accepted = true }
+                Keys.onBacktabPressed: (event) => { event.accepted = true }
             }
 
             Loader {

@@ -15,7 +15,11 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     model: rows
     Accessible.role: Accessible.List
-    ScrollBar.vertical: ScrollBar {}
+    // Shown, not only while scrolling, whenever the list holds more than it shows.
+    ScrollBar.vertical: ScrollBar {
+        objectName: "trashListBar"
+        policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     delegate: TrashRow {
         required property var model

@@ -51,6 +51,9 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: "#6b7280"
+                // Ends in "…" before the restore button rather than running under it.
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

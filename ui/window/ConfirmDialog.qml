@@ -2,11 +2,17 @@ import QtQuick
 import Kavelo
 
 // The one modal question or message of the window: a dimmed backdrop over the whole window
-// and a centred panel with title, message and buttons. It takes no keyboard focus; Escape is
-// the window's. It never hides itself: it only signals the answer.
-Item {
+// and a centred panel with title, message and buttons. Its buttons take no keyboard focus;
+// Escape is the window's. It never hides itself: it only signals the answer.
+//
+// It is a focus scope with no input: while it is shown it holds the keyboard itself, so no key
+// reaches the page behind, and Tab and Shift+Tab go nowhere.
+FocusScope {
     id: root
     objectName: "ConfirmDialog"
+
+    Keys.onTabPressed: (event) => { event.accepted = true }
+    Keys.onBacktabPressed: (event) => { event.accepted = true }
 
     property string dialog_title: ""
     property string dialog_message: ""

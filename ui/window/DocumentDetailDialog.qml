@@ -3,7 +3,7 @@ import Kavelo
 
 // Host of the document detail: builds the body over the whole window, binds it one way to
 // the window object and forwards every body signal to the window's callbacks.
-Item {
+FocusScope {
     id: root
     objectName: "DocumentDetailDialog"
 
@@ -20,6 +20,7 @@ Item {
     }
 
     DocumentDetail {
+        focus: true
         window_width: root.width
         window_height: root.height
 

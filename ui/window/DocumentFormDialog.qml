@@ -4,7 +4,7 @@ import Kavelo
 // Host of the document form: builds the body over the whole window, links its nine fields
 // both ways with the window object, binds the rest one way and forwards every body signal
 // to one window callback.
-Item {
+FocusScope {
     id: root
     objectName: "DocumentFormDialog"
 
@@ -12,6 +12,7 @@ Item {
 
     DocumentForm {
         id: body
+        focus: true
         window_width: root.width
         window_height: root.height
 

@@ -1,6 +1,7 @@
 // The document form body on its own: headings, geometry, the attachment block in its three
 // states, the status and validation lines, the linked fields and every signal it raises.
 
+#include <QColor>
 #include <QFont>
 #include <QQuickWindow>
 #include <QStringList>
@@ -346,6 +347,58 @@ TEST_F(DocumentFormTest, NoInputHasFocusWhenTheFormOpens) {
                              "FormDateInput", "FormSignerInput", "FormPositionInput", "FormNoteInput"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(item(name)->hasActiveFocus());
+    }
+}
+
+// The note is a framed multi-line input like the line edits above it: exactly 68 high, across
+// the row, with the line edits' frame, and its text starts at their left padding.
+TEST_F(DocumentFormTest, NoteIsAFramedInputOfTheLineEditsShape) {
+    for (const QSize size : {QSize(1120, 700), QSize(760, 520)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(open(filled_document(), size.width(), size.height()));
+        QQuickItem* frame = item("FormNoteFrame");
+        QQuickItem* note = item("FormNoteInput");
+        QQuickItem* code = item("FormCodeInput");
+        const QRectF frame_rect = UiWindow::scene_rect(frame);
+        const QRectF code_rect = UiWindow::scene_rect(code);
+        EXPECT_EQ(frame_rect.height(), 68);
+        EXPECT_EQ(frame_rect.left(), code_rect.left());
+        EXPECT_EQ(frame_rect.width(), code_rect.width());
+        EXPECT_EQ(item("FormNoteScroll")->height(), 68);
+        // The line edit's own frame: the same border and fill.
+        QObject* code_frame = code->property("background").value<QObject*>();
+        ASSERT_NE(code_frame, nullptr);
+        QObject* border = frame->property("border").value<QObject*>();
+        QObject* code_border = code_frame->property("border").value<QObject*>();
+        ASSERT_TRUE(border && code_border);
+        EXPECT_EQ(border->property("width").toInt(), 1);
+        EXPECT_EQ(border->property("width").toInt(), code_border->property("width").toInt());
+        EXPECT_EQ(border->property("color").value<QColor>(), code_border->property("color").value<QColor>());
+        EXPECT_EQ(colour_of(frame), colour_of(qobject_cast<QQuickItem*>(code_frame)));
+        // The text starts where the line edits' text starts, and wraps inside the frame.
+        EXPECT_EQ(UiWindow::scene_rect(note).left() + note->property("leftPadding").toReal(),
+                  code_rect.left() + code->property("leftPadding").toReal());
+        EXPECT_LE(UiWindow::scene_rect(note).right(), frame_rect.right());
+        delete body_;
+    }
+}
+
+// Tabbing through the form brings each input into the body's view, down to the note and back
+// up to the first field.
+TEST_F(DocumentFormTest, TabbingScrollsTheFocusedInputIntoView) {
+    ASSERT_TRUE(open(filled_document(), 760, 520));
+    body_->forceActiveFocus();
+    const QRectF view = UiWindow::scene_rect(item("DocumentFormBody"));
+    const char* order[] = {"FormCodeInput",   "FormTitleInput", "FormTypeInput",     "FormFieldInput", "FormIssuerInput",
+                           "FormDateInput",   "FormSignerInput", "FormPositionInput", "FormNoteInput",  "FormCodeInput"};
+    for (const char* name : order) {
+        SCOPED_TRACE(name);
+        ui_.press_key(Qt::Key_Tab);
+        QQuickItem* input = item(name);
+        ASSERT_TRUE(input->hasActiveFocus());
+        const QRectF rect = UiWindow::scene_rect(std::string(name) == "FormNoteInput" ? item("FormNoteFrame") : input);
+        EXPECT_GE(rect.top(), view.top() - 0.5);
+        EXPECT_LE(rect.bottom(), view.bottom() + 0.5);
     }
 }
 

@@ -466,7 +466,8 @@ TEST_P(SettingsGeometryTest, CardsFillTheColumnAndShareTheBlockThreeToTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsGeometryTest,
-                         ::testing::Values(SizeRow{"wide", 1120, 700}, SizeRow{"smallest", 760, 520}),
+                         ::testing::Values(SizeRow{"wide", 1120, 700}, SizeRow{"smallest", 760, 520},
+                                           SizeRow{"large", 1440, 900}),
                          [](const ::testing::TestParamInfo<SizeRow>& size_info) { return std::string(size_info.param.name); });
 
 TEST_F(SettingsPageTest, NarrowPageKeepsTheCardsAtTheirMinimumWidths) {
@@ -503,6 +504,12 @@ TEST_F(SettingsPageTest, LongListsScrollInsideTheirCardsWithBothStatusLines) {
     EXPECT_EQ(types_card->height(), 196);
     QQuickItem* list = get("entryList", types_card);
     EXPECT_GT(list->property("contentHeight").toReal(), list->height());
+    // The list's bar shows beside the rows, inside the card, never over a row's "Xóa".
+    QQuickItem* bar = get("entryListBar", types_card);
+    EXPECT_TRUE(bar->isVisible());
+    const QRectF bar_rect = UiWindow::scene_rect(bar);
+    EXPECT_GE(bar_rect.left(), UiWindow::scene_rect(list).right());
+    EXPECT_LE(bar_rect.right(), UiWindow::scene_rect(types_card).right());
     ui_.screenshot();
 }
 
@@ -536,6 +543,58 @@ TEST_F(SettingsPageTest, ScrollBarsAppearOnlyWhenTheColumnOverflows) {
     EXPECT_TRUE(vertical->isVisible());
     const bool overflows = get("settingsColumn")->width() > page_->width();
     EXPECT_EQ(horizontal->isVisible(), overflows);
+}
+
+// Every item under `root` that reaches past the right edge `right` (in window coordinates),
+// as "objectName: left..right".
+void items_past(QQuickItem* root, qreal right, std::vector<std::string>& out) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible() || child->width() <= 0) continue;
+        const QRectF rect = UiWindow::scene_rect(child);
+        if (rect.right() > right + 0.5) {
+            out.push_back(child->objectName().toStdString() + ": " + std::to_string(rect.left()) + ".." +
+                          std::to_string(rect.right()));
+        }
+        items_past(child, right, out);
+    }
+}
+
+// From the smallest window up, the page's column is exactly as wide as the page: its cards
+// are the page width less 28 at x 14, their rows wrap or shrink, and nothing overflows
+// sideways, with every optional part of the page shown.
+TEST_P(SettingsGeometryTest, ContentColumnIsThePageWidthWithoutSidewaysOverflow) {
+    ASSERT_NE(page_, nullptr);
+    ui_.win().set_data_folder(QStringLiteral("/home/nguoidung/.local/share/Kavelo/du-lieu-van-ban-ca-nhan"));
+    ui_.win().set_test_recognition_text(QStringLiteral("Nhận diện được: Số / Ký hiệu: 15/2024/QĐ-UBND"));
+    ui_.win().set_backup_status_text(QStringLiteral("Đã sao lưu 42 văn bản và 40 file đính kèm."));
+    ui_.win().set_update_status_text(QStringLiteral("Có bản mới: 2.1.0"));
+    ui_.win().set_update_available(true);
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "sidebar collapsed" : "sidebar open");
+        ui_.win().set_sidebar_collapsed(collapsed);
+        resize(GetParam().width, GetParam().height);
+        const qreal page_width = page_->width();
+        QQuickItem* column = get("settingsColumn");
+        EXPECT_DOUBLE_EQ(column->width(), page_width);
+        for (const char* name : {"recognitionCard", "categoriesHeading", "categoriesBlock", "backupCard", "updateCard",
+                                 "aboutText"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(get(name)->x(), 14);
+            EXPECT_DOUBLE_EQ(get(name)->width(), page_width - 28);
+        }
+        EXPECT_FALSE(get("settingsHorizontalBar")->isVisible());
+        std::vector<std::string> past;
+        items_past(column, UiWindow::scene_rect(page_).right() - 14, past);
+        EXPECT_EQ(past, std::vector<std::string>{});
+        // Every button of the page shows whole inside its card.
+        for (const char* name : {"testRecognitionButton", "openDataFolderButton", "exportZipButton", "exportJsonButton",
+                                 "importBackupButton", "checkUpdateButton"}) {
+            SCOPED_TRACE(name);
+            QQuickItem* button = get(name);
+            EXPECT_GE(button->width(), button->implicitWidth());
+        }
+        ui_.screenshot(collapsed ? "collapsed" : "open");
+    }
 }
 
 // The page with the program's own handlers on a fresh data folder.

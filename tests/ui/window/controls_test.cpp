@@ -1,5 +1,6 @@
 // The shared small components: the icon table, AppIcon, IconButton and ActionButton.
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QQuickItem>
@@ -161,6 +162,8 @@ TEST(ActionButton, SizeFollowsPaddingIconAndLabel) {
         {"banner padding", "text: \"Cập nhật ngay\"; vertical_padding: 4", 26, false, true, 28},
         {"sidebar padding", "icon: \"plus\"; vertical_padding: 8; horizontal_padding: 8", 34, true, false, 31},
         {"list row padding", "text: \"Xóa\"; vertical_padding: 2; horizontal_padding: 8", 22, false, true, 16},
+        // A leading full-width plus is drawn as the icon set's plus, not in a fallback font.
+        {"full-width plus", "text: \"＋ Thêm liên kết\"", 32, true, true, 28 + 15 + 6},
     };
     UiWindow ui;
     for (const Row& row : rows) {
@@ -181,6 +184,24 @@ TEST(ActionButton, SizeFollowsPaddingIconAndLabel) {
         }
         delete button;
     }
+}
+
+// The plus of "＋ Thêm liên kết" is the icon set's plus at the label's height; the label shows
+// the rest, and a screen reader still hears the whole text.
+TEST(ActionButton, LeadingFullWidthPlusIsDrawnAsThePlusIcon) {
+    UiWindow ui;
+    QQuickItem* button = ui.create("import Kavelo\nActionButton { primary: true; text: \"＋ Thêm liên kết\" }");
+    ASSERT_NE(button, nullptr);
+    QQuickItem* label = ui.get(QStringLiteral("ActionButtonLabel"), button);
+    EXPECT_EQ(UiWindow::text_of(label), QString::fromUtf8("Thêm liên kết"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8("＋ Thêm liên kết"));
+    QQuickItem* icon = ui.get(QStringLiteral("AppIcon"), ui.get(QStringLiteral("ActionButtonIcon"), button));
+    EXPECT_EQ(icon->property("icon").toString(), QStringLiteral("plus"));
+    EXPECT_EQ(icon->property("color").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(button->property("text").toString(), QString::fromUtf8("＋ Thêm liên kết"));
+    delete button;
 }
 
 TEST(ActionButton, ClickRaisesClickedUnlessDisabled) {

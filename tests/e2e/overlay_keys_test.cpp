@@ -1,0 +1,242 @@
+// The dialogs hold the keyboard under a real X server: with the document form and then the
+// detail dialog open, many Tab and Shift+Tab presses, typing and arrow keys change nothing on
+// the list page behind them, Escape closes each, and afterwards the list page is pixel for
+// pixel what it was before. The keys and clicks travel as X events to the window and through
+// the toolkit's X backend, as a user's do.
+//
+// The offscreen platform that the e2e tests use has no X input path, so the test runs this
+// executable again as a child on a private Xvfb with the X platform (-platform xcb, which
+// overrides the tests' default), and the child does the checks.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/refresh.h"
+#include "app/startup.h"
+#include "e2e/e2e_support.h"
+#include "e2e/window_driving.h"
+#include "model/categories.h"
+#include "model/search_text.h"
+#include "store/data_file.h"
+#include "support/temp_dir.h"
+#include "ui/support/ui_harness.h"
+
+#ifdef KAVELO_XVFB
+#include "e2e/x_input.h"
+#endif
+
+namespace kavelo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr const char* UNDER_X_VARIABLE = "KAVELO_E2E_UNDER_X";
+
+#ifdef KAVELO_XVFB
+
+model::Data cabinet() {
+    const char* titles[] = {"Nghị định quy định chi tiết một số điều của Luật Đất đai",
+                            "Quyết định về việc ban hành kế hoạch chuyển đổi số",
+                            "Công văn về việc đôn đốc nộp báo cáo thống kê quý II",
+                            "Thông báo kết luận của Chủ tịch UBND tỉnh tại cuộc họp giao ban"};
+    const char* codes[] = {"15/2023/NĐ-CP", "12/QĐ-UBND", "1375/STTTT-VP", "102/TB-UBND"};
+    const char* types[] = {"Nghị định", "Quyết định", "Công văn", "Thông báo"};
+    model::Data data;
+    for (int i = 0; i < 4; ++i) {
+        model::Doc doc;
+        doc.id = "doc_17123000000" + std::to_string(10 + i) + "_1a2b3c4d";
+        doc.code = codes[i];
+        doc.title = titles[i];
+        doc.type = types[i];
+        doc.issuer = "UBND tỉnh Tavona";
+        doc.date = "2024-0" + std::to_string(i + 3) + "-05";
+        doc.updatedAt = "2024-06-0" + std::to_string(i + 1) + "T09:15:00+07:00";
+        data.docs.push_back(doc);
+    }
+    return data;
+}
+
+// The store written and loaded with the program's own code, then the real refresh.
+void fill(UiWindow& ui, const model::Data& data) {
+    store::StoreLocation location{ui.data_dir(), true};
+    const Status saved = store::save_data(location, data);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    app::LoadedStore loaded = app::load_store(ui.data_dir());
+    ASSERT_TRUE(loaded.data_file_ok);
+    model::ensure_categories(loaded.data);
+    for (model::Doc& doc : loaded.data.docs) model::rebuild_search_text(doc);
+    app::SharedState state = app::app_state();
+    auto s = state->borrow_mut();
+    s->data = std::move(loaded.data);
+    app::refresh_ui(*s, ui.win());
+}
+
+QPoint centre_of(const QQuickItem* item) { return UiWindow::scene_rect(item).center().toPoint(); }
+
+bool holds(const QQuickItem* outer, const QQuickItem* item) {
+    for (const QQuickItem* it = item; it; it = it->parentItem()) {
+        if (it == outer) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> page_state(app::MainWindow& win) {
+    return {str(win.agency_filter()), str(win.type_filter()),   str(win.year_filter()),
+            str(win.field_filter()),  str(win.search_text()),   std::to_string(win.current_section()),
+            std::to_string(win.page_number()), std::to_string(win.document_count())};
+}
+
+// Many Tabs, typing, arrows and Shift+Tabs into the overlay named `overlay`, each key checked
+// to leave the focus inside it and the page's state as it was.
+void press_around(UiWindow& ui, XInput& x, std::uint64_t window, const char* overlay,
+                  const std::vector<std::string>& page_before) {
+    struct Press {
+        const char* keysym;
+        bool shift;
+    };
+    std::vector<Press> presses;
+    for (int k = 0; k < 23; ++k) presses.push_back({"Tab", false});
+    for (const char* key : {"a", "b", "c", "Down", "Up", "Down", "Next", "End", "Home"}) presses.push_back({key, false});
+    for (int k = 0; k < 14; ++k) presses.push_back({"Tab", true});
+    for (const char* key : {"x", "y", "Down", "Left", "Right", "BackSpace"}) presses.push_back({key, false});
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.keysym);
+        x.key(window, press.keysym, press.shift);
+        QTest::qWait(15);
+        ui.settle();
+        QQuickItem* host = ui.find(QString::fromLatin1(overlay));
+        ASSERT_NE(host, nullptr) << "the overlay closed";
+        EXPECT_TRUE(holds(host, ui.quick_window()->activeFocusItem()));
+    }
+    EXPECT_EQ(page_state(ui.win()), page_before);
+}
+
+void run_under_x() {
+    UiWindow ui(UiWindow::Mode::started);
+    ASSERT_NE(ui.quick_window(), nullptr);
+    fill(ui, cabinet());
+    ui.settle();
+    QQuickWindow* quick = ui.quick_window();
+    const std::uint64_t window = quick->winId();
+    XInput x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    quick->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(quick));
+    app::MainWindow& win = ui.win();
+    ASSERT_EQ(win.document_count(), 4);
+
+    // The pointer rests on the header's title, where nothing lights up.
+    const QPoint rest = centre_of(ui.get(QStringLiteral("HeaderTitle")));
+    x.move_pointer(window, rest.x(), rest.y());
+    QTest::qWait(100);
+    ui.settle();
+    const QImage before = quick->grabWindow();
+    const std::vector<std::string> page_before = page_state(win);
+
+    // The form, opened with the sidebar's button.
+    const QPoint add = centre_of(ui.get(QStringLiteral("AddDocumentButton")));
+    x.click(window, add.x(), add.y());
+    ASSERT_TRUE(wait_until(ui, [&] { return win.document_form_visible(); }, milliseconds(5000)));
+    press_around(ui, x, window, "DocumentFormDialog", page_before);
+    x.key(window, "Escape");
+    ASSERT_TRUE(wait_until(ui, [&] { return !win.document_form_visible(); }, milliseconds(5000)));
+
+    // The detail dialog, opened with the first row's detail button.
+    QQuickItem* row = row_titled(ui, qs("Nghị định quy định chi tiết một số điều của Luật Đất đai"));
+    ASSERT_NE(row, nullptr);
+    const QPoint detail = centre_of(ui.get(QStringLiteral("detailButton"), row));
+    x.click(window, detail.x(), detail.y());
+    ASSERT_TRUE(wait_until(ui, [&] { return win.detail_dialog_visible(); }, milliseconds(5000)));
+    press_around(ui, x, window, "DocumentDetailDialog", page_before);
+    x.key(window, "Escape");
+    ASSERT_TRUE(wait_until(ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
+
+    x.move_pointer(window, rest.x() + 1, rest.y());
+    x.move_pointer(window, rest.x(), rest.y());
+    QTest::qWait(300);
+    ui.settle();
+    const QImage after = quick->grabWindow();
+    EXPECT_EQ(page_state(win), page_before);
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int px = 0; px < before.width(); ++px) {
+            if (before.pixel(px, y) != after.pixel(px, y)) {
+                ++differing;
+                where |= QRect(px, y, 1, 1);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from the list page before the dialogs, within (" << where.x()
+                            << ", " << where.y() << ", " << where.width() << " x " << where.height() << ")";
+    if (differing != 0) {
+        before.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-before.png"));
+        after.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-after.png"));
+        QImage marks(before.size(), QImage::Format_RGB32);
+        marks.fill(Qt::white);
+        for (int y = 0; y < before.height(); ++y) {
+            for (int px = 0; px < before.width(); ++px) {
+                if (before.pixel(px, y) != after.pixel(px, y)) marks.setPixel(px, y, qRgb(220, 0, 0));
+            }
+        }
+        marks.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-difference.png"));
+    }
+}
+
+TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
+    if (std::getenv(UNDER_X_VARIABLE)) {
+        run_under_x();
+        return;
+    }
+    TempDir temp;
+    PrivateXServer server(KAVELO_XVFB, temp.path());
+    ASSERT_FALSE(server.display().empty()) << read_bytes(temp / "xvfb.log");
+    const fs::path runtime = temp / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+
+    std::error_code error;
+    ChildProcess::Options options;
+    options.program = fs::read_symlink("/proc/self/exe", error);
+    ASSERT_FALSE(error) << error.message();
+    options.args = {"--gtest_filter=OverlayKeysUnderX.*", "-platform", "xcb"};
+    // Qt Quick's software renderer draws the same text the same way in every frame; the
+    // OpenGL one under Xvfb redraws glyphs slightly differently once its glyph cache has grown
+    // (the dialogs add glyphs), which a pixel comparison would take for a change of the page.
+    options.env = {{UNDER_X_VARIABLE, "1"},
+                   {"DISPLAY", server.display()},
+                   {"XDG_RUNTIME_DIR", runtime.string()},
+                   {"QT_QUICK_BACKEND", "software"}};
+    options.log = temp / "child.log";
+    ChildProcess child(options);
+    ASSERT_TRUE(child.started());
+    const std::optional<int> status = child.wait_for(std::chrono::seconds(240));
+    ASSERT_TRUE(status.has_value()) << "the check under X did not end:\n" << read_bytes(temp / "child.log");
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << read_bytes(temp / "child.log");
+    EXPECT_NE(read_bytes(temp / "child.log").find("[  PASSED  ] 1 test"), std::string::npos)
+        << read_bytes(temp / "child.log");
+}
+
+#else
+
+TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
+    GTEST_SKIP() << "Xvfb or Xlib was not found when the build was configured";
+}
+
+#endif
+
+}  // namespace
+}  // namespace kavelo::testing
