@@ -17,6 +17,7 @@ packages=(
   qml6-module-qtquick-shapes qml6-module-qtqml-models qt6-qpa-plugins
   at-spi2-core python3-pyatspi dbus-x11 xvfb xauth libx11-dev
   poppler-utils fonts-droid-fallback
+  clang libclang-rt-14-dev
 )
 
 missing=()

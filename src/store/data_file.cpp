@@ -473,8 +473,10 @@ Status write_data_text(platform::NewFile& file, const Data& data) {
     const unsigned builders = builder_count(n);
     if (builders == 0) {
         std::string buffer;
-        for (std::size_t i = 0; i < n; ++i)
-            if (auto st = put(std::string_view(buffer.data(), slices.write(i, buffer))); !st) return st;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t used = slices.write(i, buffer);  // may move the buffer: before data()
+            if (auto st = put(std::string_view(buffer.data(), used)); !st) return st;
+        }
         return {};
     }
 

@@ -205,7 +205,10 @@ TEST(DataJsonSlices, JoinedAreTheWholeText) {
         const Data data = store_of(row.docs, row.trashed, row.relations);
         const DataJsonSlices slices(data, row.per_slice);
         std::string joined, buffer;
-        for (std::size_t i = 0; i < slices.count(); ++i) joined.append(buffer.data(), slices.write(i, buffer));
+        for (std::size_t i = 0; i < slices.count(); ++i) {
+            const std::size_t used = slices.write(i, buffer);
+            joined.append(buffer.data(), used);
+        }
         EXPECT_EQ(joined, data_to_json(data));
     }
 }
