@@ -40,18 +40,27 @@ export_kills=$((kills - ui_kills - restore_kills))
 failures=0 checks=0 leftovers=0 start_kills=0 finished_early=0
 fail() { failures=$((failures + 1)); echo "soak: FAILURE $*"; }
 
-# 1. The kill loop: clicks and saves in the real window.
-ui_log="$work/kill-loop.log"
-KAVELO_E2E_ROUNDS=$ui_kills KAVELO_E2E_SEED=$seed "$build/bin/e2e_tests" --gtest_filter='KillLoop.*' >"$ui_log" 2>&1
-ui_status=$?
-ui_rounds=$(grep -o 'kill loop: [0-9]* rounds' "$ui_log" | grep -o '[0-9]*' | head -1)
-ui_rounds=${ui_rounds:-0}
+# 1. The kill loop: clicks and saves in the real window. It stops early on a slow machine
+# (its time allowance is per round), so it runs again until it has made its share of kills.
+ui_rounds=0 ui_changes=0 pass=0
+while [ $ui_rounds -lt $ui_kills ] && [ $pass -lt 10 ]; do
+  ui_log="$work/kill-loop-$pass.log"
+  KAVELO_E2E_ROUNDS=$((ui_kills - ui_rounds)) KAVELO_E2E_SEED=$((seed + pass)) \
+    "$build/bin/e2e_tests" --gtest_filter='KillLoop.*' >"$ui_log" 2>&1
+  ui_status=$?
+  rounds=$(grep -o 'kill loop: [0-9]* rounds' "$ui_log" | grep -o '[0-9]*' | head -1)
+  changes=$(grep -o '[0-9]* reported changes' "$ui_log" | grep -o '^[0-9]*' | head -1)
+  ui_rounds=$((ui_rounds + ${rounds:-0}))
+  ui_changes=$((ui_changes + ${changes:-0}))
+  if [ $ui_status -ne 0 ]; then
+    fail "kill loop pass $pass (seed $((seed + pass)))"
+    grep -E 'Failure|error|Expected|round' "$ui_log" | head -40
+    [ -z "$rounds" ] && break
+  fi
+  pass=$((pass + 1))
+done
 checks=$((checks + ui_rounds))
-if [ $ui_status -ne 0 ]; then
-  fail "kill loop (see below)"
-  grep -E 'Failure|error|Expected|round' "$ui_log" | head -40
-fi
-echo "soak: kill loop: $ui_rounds kills, $(grep -o '[0-9]* reported changes' "$ui_log" | head -1)"
+echo "soak: kill loop: $ui_rounds kills, $ui_changes reported changes"
 
 # 2. Two backups of $docs documents with attachments, and a store made from the first.
 "$worker" prepare "$work/a" "$docs" a "$work/a.zip" || exit 1
