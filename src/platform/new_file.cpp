@@ -38,9 +38,15 @@ Result<NewFile> NewFile::create(const std::filesystem::path& path) {
     if (h == INVALID_HANDLE_VALUE) return Result<NewFile>::failure(last_error_failure().error());
     file.handle_ = h;
 #else
-    ::unlink(path.c_str());  // whatever stays at the name makes the exclusive creation fail
+    // Whatever stays at the name makes the exclusive creation fail; the reason it could not be
+    // removed (a folder, say) is then the better message.
+    const int unlink_error = ::unlink(path.c_str()) == 0 ? 0 : errno;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Result<NewFile>::failure(errno_failure(errno).error());
+    if (fd < 0) {
+        const int open_error = errno;
+        const bool blocked = open_error == EEXIST && unlink_error != 0 && unlink_error != ENOENT;
+        return Result<NewFile>::failure(errno_failure(blocked ? unlink_error : open_error).error());
+    }
     file.fd_ = fd;
 #endif
     return file;

@@ -564,6 +564,7 @@ void keep_previous(const std::filesystem::path& data, const std::filesystem::pat
     (void)platform::copy_to_new_file(data, bak);
 }
 
+// Writes and syncs data.json.tmp; a file it created but could not complete is removed.
 Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) {
     auto file = platform::NewFile::create(tmp_path);
     if (!file) return Status::failure(file.error());
@@ -575,6 +576,11 @@ Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) 
     }
     if (st) st = file->sync();
     if (st) st = file->close();
+    if (!st) {
+        (void)file->close();
+        std::error_code ignored;
+        std::filesystem::remove(tmp_path, ignored);
+    }
     return st;
 }
 
@@ -586,10 +592,7 @@ Status save_data(StoreLocation& location, const Data& data) {
     const auto bak_path = location.dir / DATA_BAK_FILE;
     std::error_code ec;
 
-    if (auto st = write_temp_file(tmp_path, data); !st) {
-        std::filesystem::remove(tmp_path, ec);
-        return st;
-    }
+    if (auto st = write_temp_file(tmp_path, data); !st) return st;
 
     const bool data_exists = std::filesystem::exists(data_path, ec);
     if (location.data_file_ok) {

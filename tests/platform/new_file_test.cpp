@@ -110,7 +110,7 @@ TEST(NewFile, FailuresAreTheSystemsMessage) {
     fs::create_directories(tmp / "folder" / "inside");
     auto over_folder = NewFile::create(tmp / "folder");
     ASSERT_FALSE(over_folder.ok());
-    EXPECT_EQ(over_folder.error(), "File exists");
+    EXPECT_EQ(over_folder.error(), "Is a directory");
     EXPECT_TRUE(fs::exists(tmp / "folder" / "inside"));
 
     const Status missing_source = copy_to_new_file(tmp / "missing", tmp / "copy");
