@@ -564,7 +564,8 @@ void keep_previous(const std::filesystem::path& data, const std::filesystem::pat
     (void)platform::copy_to_new_file(data, bak);
 }
 
-// Writes and syncs data.json.tmp; a file it created but could not complete is removed.
+// Writes and syncs data.json.tmp. On failure the file is left as it is, for the next save
+// to replace.
 Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) {
     auto file = platform::NewFile::create(tmp_path);
     if (!file) return Status::failure(file.error());
@@ -575,12 +576,7 @@ Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) 
         st = Status::failure(e.what());  // a thread that could not start, or memory
     }
     if (st) st = file->sync();
-    if (st) st = file->close();
-    if (!st) {
-        (void)file->close();
-        std::error_code ignored;
-        std::filesystem::remove(tmp_path, ignored);
-    }
+    (void)file->close();  // after a sync, closing has nothing left to report
     return st;
 }
 
