@@ -521,9 +521,20 @@ Status write_data_text(platform::NewFile& file, const Data& data) {
             changed.notify_all();
         }
     };
+    auto stop = [&] {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        changed.notify_all();
+    };
     std::vector<std::thread> threads;
     threads.reserve(builders);
-    for (unsigned t = 0; t < builders; ++t) threads.emplace_back(build);
+    try {
+        for (unsigned t = 0; t < builders; ++t) threads.emplace_back(build);
+    } catch (const std::exception& e) {
+        stop();
+        for (auto& thread : threads) thread.join();
+        return Status::failure(e.what());
+    }
 
     Status result;
     for (std::size_t i = 0; i < n && result; ++i) {
@@ -541,11 +552,7 @@ Status write_data_text(platform::NewFile& file, const Data& data) {
         slot.free_for = i + ring;
         changed.notify_all();
     }
-    {
-        std::lock_guard lock(mutex);
-        stopped = true;
-        changed.notify_all();
-    }
+    stop();
     for (auto& thread : threads) thread.join();
     return result;
 }
