@@ -1,7 +1,9 @@
 // The data file is written into a buffer sized in advance from the lengths of the texts
 // (escapes are rare, and the buffer grows when they need more room). A store of 100,000
 // documents is tens of megabytes, and growing a string by appends costs more than the write
-// to disk.
+// to disk. The save itself writes the text in slices (DataJsonSlices) into buffers it keeps
+// for the length of one save: there the buffers grow once and are then reused, so no size
+// pass is taken.
 #include "store/json_text.h"
 
 #include <algorithm>
