@@ -1,5 +1,6 @@
 #include "platform/new_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
