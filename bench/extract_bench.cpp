@@ -2,6 +2,9 @@
 // to end against rendering its pages and running the same OCR command on them directly.
 //
 //   extract_bench
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -11,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "extract/docx_reader.h"
 #include "extract/extract.h"
 #include "extract/tesseract.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -101,6 +106,32 @@ void report(const char* name, std::uintmax_t bytes, double secs, double target) 
                 target, secs < target ? "ok" : "SLOW");
 }
 
+// Peak memory of extract_and_recognize on `path`, in a child of its own so that the figure
+// belongs to that one extraction; -1 when the child fails.
+double peak_mb_of_extraction(const fs::path& path, bool& ok) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        auto r = extract::extract_and_recognize(path, {}, {});
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        double out[2] = {r.ok() ? 1.0 : 0.0, static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0};
+        if (write(pipefd[1], out, sizeof out) != sizeof out) _exit(1);
+        _exit(0);
+    }
+    close(pipefd[1]);
+    double in[2] = {0, -1};
+    if (read(pipefd[0], in, sizeof in) != sizeof in) in[1] = -1;
+    close(pipefd[0]);
+    waitpid(pid, nullptr, 0);
+    ok = in[0] > 0;
+    return in[1];
+}
+
 }  // namespace
 
 int main() {
@@ -123,6 +154,28 @@ int main() {
         double s = best_of(3, [&] { ok = extract::extract_text(path).ok() && ok; });
         if (!ok) std::printf("%s: extraction failed\n", name);
         report(name, fs::file_size(path), s, 0.300);
+    }
+
+    // Peak memory of the largest inputs that are read at all, against four times the TXT limit.
+    {
+        std::string big;
+        const std::string nfd_paragraph = text::to_nfd(PARAGRAPH);
+        while (big.size() + nfd_paragraph.size() + 1 <= extract::TXT_SIZE_LIMIT) big += nfd_paragraph + "\n";
+        auto big_txt = dir / "gioi_han.txt";
+        (void)platform::write_file_synced(big_txt, big);
+        big.clear();
+        big.shrink_to_fit();
+        auto big_docx = dir / "gioi_han.docx";
+        const std::size_t paragraph_xml = std::string(PARAGRAPH).size() + 60;
+        make_docx(big_docx, static_cast<int>(extract::DOCX_BODY_LIMIT / paragraph_xml) - 10);
+        const double bound = 4.0 * static_cast<double>(extract::TXT_SIZE_LIMIT) / (1 << 20);
+        for (auto [name, path] : {std::pair{"txt_at_limit_decomposed", big_txt}, std::pair{"docx_body_at_limit", big_docx}}) {
+            bool ok = false;
+            double peak = peak_mb_of_extraction(path, ok);
+            std::printf("%-28s %10.2f MB peak %8.1f MB   bound < %.0f MB  %s%s\n", name,
+                        static_cast<double>(fs::file_size(path)) / (1 << 20), peak, bound,
+                        peak >= 0 && peak < bound ? "ok" : "OVER", ok ? "" : " (extraction failed)");
+        }
     }
 
     // Scanned PDF: ours end to end, against pdftoppm + the same tesseract command per page.

@@ -1,8 +1,13 @@
 #include "extract/docx_reader.h"
 
+#include <cerrno>
+#include <fstream>
 #include <memory>
+#include <system_error>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "text/unicode.h"
 
 #include <zip.h>
@@ -15,19 +20,27 @@ constexpr const char* BODY_ENTRY = "word/document.xml";
 
 bool is_tag_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t start = 0;
+// Appends `run` with the five XML entities replaced, each exactly once: "&amp;lt;" gives "&lt;".
+void append_unescaped(std::string& out, std::string_view run) {
+    static constexpr std::pair<std::string_view, char> ENTITIES[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
     for (;;) {
-        std::size_t hit = s.find(from, start);
-        if (hit == std::string::npos) break;
-        out.append(s, start, hit - start);
-        out.append(to);
-        start = hit + from.size();
+        std::size_t amp = run.find('&');
+        if (amp == std::string_view::npos) break;
+        out.append(run.substr(0, amp));
+        run.remove_prefix(amp);
+        std::size_t taken = 1;
+        char replaced = '&';
+        for (const auto& [entity, c] : ENTITIES)
+            if (run.substr(0, entity.size()) == entity) {
+                taken = entity.size();
+                replaced = c;
+                break;
+            }
+        out += replaced;
+        run.remove_prefix(taken);
     }
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
+    out.append(run);
 }
 
 struct ArchiveCloser {
@@ -50,7 +63,7 @@ std::string docx_xml_to_text(std::string_view xml) {
             // Bytes of a multi-byte character never equal '<', so a byte walk is a character walk.
             std::size_t next = xml.find('<', i);
             if (next == std::string_view::npos) next = xml.size();
-            if (!dropping) out.append(xml.substr(i, next - i));
+            if (!dropping) append_unescaped(out, xml.substr(i, next - i));
             i = next;
             continue;
         }
@@ -75,21 +88,20 @@ std::string docx_xml_to_text(std::string_view xml) {
             if (!closing) out += ' ';
         }
     }
-    replace_all(out, "&lt;", "<");
-    replace_all(out, "&gt;", ">");
-    replace_all(out, "&quot;", "\"");
-    replace_all(out, "&apos;", "'");
-    replace_all(out, "&amp;", "&");
     return out;
 }
 
 Result<std::string> read_docx_text(const std::filesystem::path& path) {
-    auto bytes = platform::read_file(path);
-    if (!bytes.ok()) return Result<std::string>::failure(bytes.error());
-
+    // The archive is read from the file as needed, not loaded whole: pictures in it cost nothing.
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe)
+            return Result<std::string>::failure(
+                platform::error_message(std::error_code(errno, std::generic_category())));
+    }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+    zip_source_t* source = zip_source_file_create(platform::path_to_utf8(path).c_str(), 0, -1, &error);
     if (!source) {
         zip_error_fini(&error);
         return Result<std::string>::failure(std::string(DOCX_INVALID));
@@ -113,6 +125,7 @@ Result<std::string> read_docx_text(const std::filesystem::path& path) {
     if (!entry) return Result<std::string>::failure(std::string(DOCX_NO_BODY));
 
     std::string xml;
+    if (stat.valid & ZIP_STAT_SIZE) xml.reserve(static_cast<std::size_t>(stat.size));
     char buffer[65536];
     for (;;) {
         zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
@@ -122,7 +135,7 @@ Result<std::string> read_docx_text(const std::filesystem::path& path) {
         // The stored size can lie; the limit holds for what is actually inflated.
         if (xml.size() > DOCX_BODY_LIMIT) return Result<std::string>::failure(std::string(DOCX_NO_BODY));
     }
-    if (text::make_valid_utf8(xml) != xml) {
+    if (!text::is_valid_utf8(xml)) {
         return Result<std::string>::failure("word/document.xml: stream did not contain valid UTF-8");
     }
     return docx_xml_to_text(xml);

@@ -1,7 +1,11 @@
 #include "extract/extract.h"
 
+#include <cerrno>
+#include <fstream>
 #include <mutex>
+#include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include "extract/docx_reader.h"
 #include "extract/pdf_renderer.h"
@@ -14,6 +18,74 @@
 namespace kavelo::extract {
 
 namespace {
+
+// Makes text valid UTF-8 in NFC piece by piece, so that a large text costs its own size and a
+// small piece rather than the several whole copies a repair and a normalisation would make.
+// A piece ends just after an ASCII byte that is neither a letter nor one of "<=>": such a
+// character never combines with what follows, is never combined with what precedes, and is
+// never inside a multi-byte sequence, so the pieces cleaned one by one and joined equal the
+// whole text cleaned at once.
+class TextCleaner {
+public:
+    void feed(std::string_view bytes) {
+        pending_.append(bytes);
+        if (pending_.size() < PIECE) return;
+        std::size_t cut = pending_.size();
+        while (cut > 0 && !ends_piece(static_cast<unsigned char>(pending_[cut - 1]))) --cut;
+        if (cut == 0) return;  // no place to cut yet: wait for more
+        clean(std::string_view(pending_).substr(0, cut));
+        pending_.erase(0, cut);
+    }
+    std::string finish() {
+        clean(pending_);
+        pending_.clear();
+        pending_.shrink_to_fit();
+        return std::move(out_);
+    }
+
+private:
+    static constexpr std::size_t PIECE = 1u << 20;
+    static bool ends_piece(unsigned char c) {
+        if (c >= 0x80) return false;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+        return c != '<' && c != '=' && c != '>';
+    }
+    void clean(std::string_view piece) {
+        if (text::is_valid_utf8(piece))
+            out_ += text::to_nfc(piece);
+        else
+            out_ += text::to_nfc(text::make_valid_utf8(piece));
+    }
+    std::string pending_;
+    std::string out_;
+};
+
+std::string clean_text(std::string_view raw) {
+    TextCleaner cleaner;
+    for (std::size_t at = 0; at < raw.size(); at += 1u << 20) cleaner.feed(raw.substr(at, 1u << 20));
+    return cleaner.finish();
+}
+
+// A TXT file's text, cleaned as it is read; refused when larger than TXT_SIZE_LIMIT (also one
+// that grows while it is read, or that is no regular file). The error is the system's text.
+Result<std::string> read_txt_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > TXT_SIZE_LIMIT) return Result<std::string>::failure(std::string(TXT_TOO_LARGE));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Result<std::string>::failure(platform::error_message(std::error_code(errno, std::generic_category())));
+    TextCleaner cleaner;
+    std::vector<char> chunk(1u << 20);
+    std::size_t total = 0;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        total += n;
+        if (total > TXT_SIZE_LIMIT) return Result<std::string>::failure(std::string(TXT_TOO_LARGE));
+        cleaner.feed(std::string_view(chunk.data(), n));
+    }
+    if (in.bad()) return Result<std::string>::failure(platform::error_message(std::error_code(EIO, std::generic_category())));
+    return cleaner.finish();
+}
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -130,10 +202,15 @@ Result<std::string> choose_pdf_text(const std::filesystem::path& path, const std
 
 Result<std::string> extract_text(const std::filesystem::path& path, const ExtractOptions& options) {
     const std::string ext = extension_of(path);
-    Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
     if (ext == "txt") {
-        raw = platform::read_file(path);
-    } else if (ext == "pdf") {
+        Result<std::string> text = read_txt_file(path);
+        if (!text.ok()) return text;
+        if (count_letters_or_digits(*text) < MIN_TEXT_ALNUM)
+            return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
+        return text;
+    }
+    Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
+    if (ext == "pdf") {
         raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
     } else if (ext == "docx") {
         raw = read_docx_text(path);
@@ -143,7 +220,7 @@ Result<std::string> extract_text(const std::filesystem::path& path, const Extrac
         raw = ocr_image_file(*setup, path);
     }
     if (!raw.ok()) return raw;
-    std::string text = text::to_nfc(text::make_valid_utf8(*raw));
+    std::string text = clean_text(*raw);
     if (count_letters_or_digits(text) < MIN_TEXT_ALNUM) return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
     return text;
 }

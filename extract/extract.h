@@ -18,6 +18,10 @@ inline constexpr std::string_view UNSUPPORTED_FORMAT =
     "Định dạng này chưa hỗ trợ nhận diện (hỗ trợ: PDF, DOCX, TXT, ảnh PNG/JPG).";
 inline constexpr std::string_view TOO_LITTLE_TEXT = "Không đọc được nội dung từ file (file trống hoặc ảnh quá mờ).";
 inline constexpr std::string_view PDF_NO_PAGES = "PDF không có trang nào.";
+inline constexpr std::string_view TXT_TOO_LARGE = "File TXT quá lớn để nhận diện (tối đa 64 MB).";
+// A text file larger than this is refused before it is read; every extraction keeps its peak
+// memory under four times this size.
+inline constexpr std::size_t TXT_SIZE_LIMIT = 64u * 1024 * 1024;
 
 // How extraction finds the OCR program; tests put a search of their own here.
 struct ExtractOptions {

@@ -18,6 +18,7 @@ packages=(
   qt6-base-private-dev qt6-declarative-private-dev
   at-spi2-core python3-pyatspi dbus-x11 xvfb xauth libx11-dev
   poppler-utils fonts-droid-fallback
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "model/dates.h"
 #include "model/ids.h"
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "store/attachment_files.h"
 #include "text/unicode.h"
@@ -64,7 +65,7 @@ Result<StoredAttachment> store_picked_file(const AppState& state, const std::str
     fs::path tmp = dest;
     tmp += ".tmp";
     std::error_code ignored;
-    if (Status copied = platform::copy_file_replace(picked, tmp); !copied) {
+    if (Status copied = platform::copy_to_new_file(picked, tmp); !copied) {
         fs::remove(tmp, ignored);
         return Result<StoredAttachment>::failure(FILE_READ_FAILED_PREFIX + copied.error());
     }

@@ -1,7 +1,9 @@
 // The data file is written into a buffer sized in advance from the lengths of the texts
 // (escapes are rare, and the buffer grows when they need more room). A store of 100,000
 // documents is tens of megabytes, and growing a string by appends costs more than the write
-// to disk.
+// to disk. The save itself writes the text in slices (DataJsonSlices) into buffers it keeps
+// for the length of one save: there the buffers grow once and are then reused, so no size
+// pass is taken.
 #include "store/json_text.h"
 
 #include <algorithm>
@@ -65,7 +67,8 @@ struct BufferSink {
         p = out.data() + used;
         end = out.data() + out.size();
     }
-    void finish() { out.resize(static_cast<std::size_t>(p - out.data())); }
+    std::size_t used() const { return static_cast<std::size_t>(p - out.data()); }
+    void finish() { out.resize(used()); }
     void put(const char* s, std::size_t len) {
         room(len);
         std::memcpy(p, s, len);
@@ -249,6 +252,63 @@ void write_relations(std::string& out, const std::vector<model::Relation>& items
 
 void append_data_json(std::string& out, const model::Data& d) {
     append_counted(out, [&](auto& sink) { data(sink, d); });
+}
+
+namespace {
+
+// The lists of the data file in file order, each with the text that opens it.
+constexpr int LIST_COUNT = 5;
+constexpr std::string_view LIST_OPENERS[LIST_COUNT] = {"{\"docs\":[", ",\"trash\":[", ",\"types\":[", ",\"fields\":[",
+                                                       ",\"relations\":["};
+
+std::size_t list_size(const model::Data& d, int list) {
+    switch (list) {
+        case 0: return d.docs.size();
+        case 1: return d.trash.size();
+        case 2: return d.types.size();
+        case 3: return d.fields.size();
+        default: return d.relations.size();
+    }
+}
+
+}  // namespace
+
+DataJsonSlices::DataJsonSlices(const model::Data& data, std::size_t items_per_slice) : data_(data) {
+    if (items_per_slice == 0) items_per_slice = 1;
+    for (int list = 0; list < LIST_COUNT; ++list) {
+        const std::size_t n = list_size(data, list);
+        std::size_t begin = 0;
+        do {
+            const std::size_t end = std::min(n, begin + items_per_slice);
+            slices_.push_back({list, begin, end});
+            begin = end;
+        } while (begin < n);
+    }
+}
+
+std::size_t DataJsonSlices::write(std::size_t index, std::string& out) const {
+    const Slice& slice = slices_[index];
+    if (out.empty()) out.resize(4096);
+    BufferSink sink(out, 0);
+    if (slice.begin == 0) {
+        const std::string_view opener = LIST_OPENERS[slice.list];
+        sink.put(opener.data(), opener.size());
+    }
+    for (std::size_t i = slice.begin; i < slice.end; ++i) {
+        if (i) sink.put(',');
+        switch (slice.list) {
+            case 0: doc(sink, data_.docs[i]); break;
+            case 1: doc(sink, data_.trash[i]); break;
+            case 2: sink.put_string(data_.types[i]); break;
+            case 3: sink.put_string(data_.fields[i]); break;
+            default: relation(sink, data_.relations[i]); break;
+        }
+    }
+    if (slice.end == list_size(data_, slice.list)) {
+        sink.put(']');
+        if (slice.list == LIST_COUNT - 1) sink.put('}');
+    }
+    return sink.used();
 }
 
 std::string data_to_json(const model::Data& d) {

@@ -327,6 +327,30 @@ TEST(SaveDocument, FileFailuresKeepTheEarlierAttachment) {
     }
 }
 
+TEST(SaveDocument, TheAttachmentCopyNeverWritesThroughALinkAtItsTemporaryName) {
+    for (bool target_exists : {true, false}) {
+        SCOPED_TRACE(target_exists ? "link to a file" : "link to a missing file");
+        EditApp t(store_with({doc_with("doc_1", "Có file", "")}));
+        testing::TempDir elsewhere;
+        if (target_exists) testing::write_bytes(elsewhere / "target", "untouched");
+        fs::create_symlink(elsewhere / "target", t.files() / "doc_1.pdf.tmp");
+        t.w().on_edit_document(qs("doc_1"));
+        t.desktop->open_answers.push_back(t.source("new.pdf", "new bytes"));
+        t.w().on_pick_attachment();
+        t.w().on_save_document();
+
+        EXPECT_FALSE(t.w().document_form_visible()) << t.w().form_error_text().toStdString();
+        EXPECT_EQ(read_bytes(t.files() / "doc_1.pdf"), "new bytes");
+        EXPECT_FALSE(fs::is_symlink(t.files() / "doc_1.pdf"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(t.files() / "doc_1.pdf.tmp")));
+        if (target_exists)
+            EXPECT_EQ(read_bytes(elsewhere / "target"), "untouched");
+        else
+            EXPECT_FALSE(fs::exists(elsewhere / "target"));
+        EXPECT_TRUE(t.on_disk().docs[0].hasFile);
+    }
+}
+
 TEST(SaveDocument, UnwritableDataFileKeepsTheChangeUntilTheNextSave) {
     EditApp t(store_with({}));
     t.break_data_file();

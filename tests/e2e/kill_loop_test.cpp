@@ -7,7 +7,8 @@
 // every fifth round kills the real `kavelo` binary, which must leave the store exactly as it
 // found it.
 //
-// The seed is printed; KAVELO_E2E_SEED replays a run.
+// The seed is printed; KAVELO_E2E_SEED replays a run. KAVELO_E2E_ROUNDS sets the number of
+// rounds (20 by default, quick enough for every test run); the time allowed grows with it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,9 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-constexpr int ROUNDS = 20;
+constexpr int DEFAULT_ROUNDS = 20;
 constexpr int REAL_PROGRAM_EVERY = 5;
-// No new round starts once this much time has gone; the whole loop stays under a minute.
+// No new round starts once this much time per DEFAULT_ROUNDS rounds has gone; with the
+// default the whole loop stays under a minute.
 constexpr auto LOOP_BUDGET = std::chrono::seconds(45);
 constexpr int MAX_KILL_DELAY_MS = 1500;
 constexpr auto REAP_LIMIT = std::chrono::seconds(10);
@@ -110,6 +112,14 @@ Snapshot without_round(const Snapshot& all, int round) {
     return out;
 }
 
+int rounds_for_run() {
+    if (const char* text = std::getenv("KAVELO_E2E_ROUNDS")) {
+        const int rounds = std::atoi(text);
+        if (rounds > 0) return rounds;
+    }
+    return DEFAULT_ROUNDS;
+}
+
 unsigned seed_for_run() {
     if (const char* text = std::getenv("KAVELO_E2E_SEED")) return static_cast<unsigned>(std::stoul(text));
     return std::random_device{}();
@@ -137,12 +147,14 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> kill_delay(0, MAX_KILL_DELAY_MS);
 
+    const int rounds = rounds_for_run();
+    const auto budget = LOOP_BUDGET * rounds / DEFAULT_ROUNDS;
     const auto loop_start = std::chrono::steady_clock::now();
     Snapshot stored;  // what data.json held after the last round
     int rounds_run = 0;
     int changes_seen = 0;
-    for (int round = 0; round < ROUNDS; ++round) {
-        if (std::chrono::steady_clock::now() - loop_start > LOOP_BUDGET) break;
+    for (int round = 0; round < rounds; ++round) {
+        if (std::chrono::steady_clock::now() - loop_start > budget) break;
         const bool real_program = round % REAL_PROGRAM_EVERY == REAL_PROGRAM_EVERY - 1;
         const int delay = kill_delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + (real_program ? " (kavelo)" : " (child)") +
@@ -227,7 +239,7 @@ TEST(KillLoop, EveryCompletedSaveSurvivesSigkillAtAnyMoment) {
         stored = now;
     }
     std::printf("kill loop: %d rounds, %d reported changes\n", rounds_run, changes_seen);
-    EXPECT_GE(rounds_run, ROUNDS / 2);
+    EXPECT_GE(rounds_run, rounds / 2);
     EXPECT_GT(changes_seen, 0) << "no round got as far as a completed save";
 }
 

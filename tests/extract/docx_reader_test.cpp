@@ -87,6 +87,37 @@ TEST(ReadDocxText, Failures) {
     }
 }
 
+TEST(ReadDocxText, BodyOverTheLimitIsRefused) {
+    struct Row {
+        const char* name;
+        std::size_t body_size;
+        bool read;
+    };
+    const std::vector<Row> rows = {
+        {"at the limit", DOCX_BODY_LIMIT, true},
+        {"one byte over", DOCX_BODY_LIMIT + 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kavelo::testing::TempDir dir;
+        const std::string open = "<w:p><w:r><w:t>Số 1 &amp; ";
+        const std::string close = "</w:t></w:r></w:p>";
+        std::string body = open + std::string(row.body_size - open.size() - close.size(), 'x') + close;
+        write_zip(dir / "big.docx", {{"word/document.xml", body}});
+        body.clear();
+        body.shrink_to_fit();
+        auto text = read_docx_text(dir / "big.docx");
+        if (row.read) {
+            ASSERT_TRUE(text.ok()) << text.error();
+            EXPECT_EQ(text->size(), row.body_size - open.size() - close.size() + std::string("Số 1 & \n").size());
+            EXPECT_EQ(text->rfind("Số 1 & x", 0), 0u);
+        } else {
+            ASSERT_FALSE(text.ok());
+            EXPECT_EQ(text.error(), std::string(DOCX_NO_BODY));
+        }
+    }
+}
+
 TEST(ReadDocxText, DamagedEntryGivesTheReadersText) {
     kavelo::testing::TempDir dir;
     auto path = dir / "crc.docx";

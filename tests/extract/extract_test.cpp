@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "extract/docx_reader.h"
 #include "extract/pdf_renderer.h"
 #include "extract_test_support.h"
@@ -99,6 +105,68 @@ TEST(ExtractText, TextFiles) {
     auto missing = extract_text(dir / "missing.txt", no_ocr());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+// A text of `size` bytes or more made of `unit` repeated.
+std::string repeated(std::string_view unit, std::size_t size) {
+    std::string out;
+    out.reserve(size + unit.size());
+    while (out.size() < size) out.append(unit);
+    return out;
+}
+
+TEST(ExtractText, LargeTextFilesAreCleanedLikeSmallOnes) {
+    // Several megabytes, so the text is cleaned piece by piece; each row puts what could go
+    // wrong at a piece's end everywhere.
+    const std::size_t size = 3u << 20;
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Row> rows = {
+        {"decomposed Vietnamese", repeated(text::to_nfd(TWENTY + " Ủy ban, tỉnh. "), size)},
+        {"marks after blanks and punctuation", repeated("a \xCC\x81.\xCC\x83" "1\xCC\x80\n\xCC\x89 ", size)},
+        {"signs that compose with a slash", repeated("<\xCC\xB8=\xCC\xB8>\xCC\xB8 x ", size)},
+        {"invalid bytes and cut sequences", repeated("Quy\xff\xfet \xE1\xBB \xE1 " + TWENTY, size)},
+        {"no place to cut for megabytes", repeated("\xC3\xAA\xCC\xA3", size) + " " + TWENTY},
+    };
+    kavelo::testing::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kavelo::testing::write_bytes(dir / "big.txt", row.bytes);
+        auto got = extract_text(dir / "big.txt", no_ocr());
+        ASSERT_TRUE(got.ok()) << got.error();
+        const std::string whole = text::to_nfc(text::make_valid_utf8(row.bytes));
+        ASSERT_EQ(got->size(), whole.size());
+        EXPECT_TRUE(*got == whole);
+    }
+}
+
+TEST(ExtractText, TextFilesOverTheSizeLimitAreRefusedUnread) {
+    struct Row {
+        const char* name;
+        std::uintmax_t size;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"at the limit is read", TXT_SIZE_LIMIT, std::string(TOO_LITTLE_TEXT)},
+        {"one byte over", TXT_SIZE_LIMIT + 1, std::string(TXT_TOO_LARGE)},
+        {"300 MB", 300u << 20, std::string(TXT_TOO_LARGE)},
+    };
+    kavelo::testing::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            std::ofstream(dir / "huge.txt", std::ios::binary | std::ios::trunc) << "Số";
+        }
+        std::filesystem::resize_file(dir / "huge.txt", row.size);  // sparse: no disk used
+        auto text = extract_text(dir / "huge.txt", no_ocr());
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error(), row.error);
+        auto recognized = extract_and_recognize(dir / "huge.txt", {}, {});
+        ASSERT_FALSE(recognized.ok());
+        EXPECT_EQ(recognized.error(), row.error);
+    }
 }
 
 TEST(ExtractText, DocxBody) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "model/search_text.h"
 #include "store/json_text.h"
@@ -163,6 +165,54 @@ TEST(ParseData, DefaultsForMissingKeys) {
     EXPECT_FALSE(arr->docs[0].deletedAt);
 }
 
+// A store of `docs` documents, `trashed` in the trash and `relations` relations, with texts
+// that need escapes, so that slices cut through every kind of list.
+Data store_of(std::size_t docs, std::size_t trashed, std::size_t relations) {
+    Data d;
+    for (std::size_t i = 0; i < docs + trashed; ++i) {
+        Doc doc = sample_doc();
+        doc.id = "doc_" + std::to_string(i);
+        doc.note = i % 3 ? "" : "ghi chú \"" + std::to_string(i) + "\"\n";
+        if (i % 5 == 0) doc.fileName.reset();
+        if (i < docs) {
+            d.docs.push_back(doc);
+        } else {
+            doc.deletedAt = "2024-07-01T00:00:00.000Z";
+            d.trash.push_back(doc);
+        }
+    }
+    for (std::size_t i = 0; i < relations; ++i)
+        d.relations.push_back(Relation{"rel_" + std::to_string(i), "doc_0", "doc_1", "basis", "c"});
+    d.types = {"Công văn", "Quyết định"};
+    return d;
+}
+
+TEST(DataJsonSlices, JoinedAreTheWholeText) {
+    struct Row {
+        const char* name;
+        std::size_t docs, trashed, relations, per_slice;
+    };
+    const std::vector<Row> rows = {
+        {"empty store, one record a slice", 0, 0, 0, 1},
+        {"empty store", 0, 0, 0, 2048},
+        {"one of each, one record a slice", 1, 1, 1, 1},
+        {"slices end exactly at the list ends", 6, 3, 3, 3},
+        {"slices across the list ends", 7, 4, 5, 3},
+        {"more records than one slice", 5000, 1000, 3000, 2048},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Data data = store_of(row.docs, row.trashed, row.relations);
+        const DataJsonSlices slices(data, row.per_slice);
+        std::string joined, buffer;
+        for (std::size_t i = 0; i < slices.count(); ++i) {
+            const std::size_t used = slices.write(i, buffer);
+            joined.append(buffer.data(), used);
+        }
+        EXPECT_EQ(joined, data_to_json(data));
+    }
+}
+
 class SaveData : public ::testing::Test {
 protected:
     Data store_with(const std::string& title) {
@@ -260,6 +310,52 @@ TEST_F(SaveData, FailedRenameKeepsOldFileAndNewTextInTemp) {
     EXPECT_FALSE(st.error().empty());
     EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("b")));
     EXPECT_TRUE(fs::exists(tmp_ / "data.json" / "keep"));
+}
+
+TEST_F(SaveData, WritesTheSameBytesAtEverySize) {
+    // Small stores are written by one thread, large ones slice by slice by several.
+    for (std::size_t docs : {0u, 1u, 3000u, 40000u}) {
+        SCOPED_TRACE(docs);
+        const Data data = store_of(docs, docs / 10, docs / 4);
+        ASSERT_TRUE(save_data(loc_, data).ok());
+        EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(data));
+        EXPECT_FALSE(fs::exists(tmp_ / "data.json.tmp"));
+        auto back = parse_data(read_bytes(tmp_ / "data.json"));
+        ASSERT_TRUE(back.ok()) << back.error();
+        EXPECT_EQ(back->docs.size(), docs);
+    }
+}
+
+TEST_F(SaveData, NeverWritesThroughALinkPlantedInTheFolder) {
+    struct Row {
+        const char* name;
+        const char* link_name;
+        bool target_exists;
+    };
+    const std::vector<Row> rows = {
+        {"link at the temporary file to a file", "data.json.tmp", true},
+        {"link at the temporary file to a missing file", "data.json.tmp", false},
+        {"link at the backup's link name", "data.json.bak.link", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        TempDir elsewhere;
+        StoreLocation loc{dir.path(), true};
+        ASSERT_TRUE(save_data(loc, store_with("trước")).ok());
+        const fs::path target = elsewhere / "target";
+        if (row.target_exists) write_bytes(target, "không được đổi");
+        fs::create_symlink(target, dir / row.link_name);
+
+        ASSERT_TRUE(save_data(loc, store_with("sau")).ok());
+        EXPECT_EQ(read_bytes(dir / "data.json"), data_to_json(store_with("sau")));
+        EXPECT_EQ(read_bytes(dir / "data.json.bak"), data_to_json(store_with("trước")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "data.json.tmp")));
+        if (row.target_exists)
+            EXPECT_EQ(read_bytes(target), "không được đổi");
+        else
+            EXPECT_FALSE(fs::exists(target));
+    }
 }
 
 }  // namespace
