@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "text/unicode.h"
@@ -25,13 +28,39 @@ void ensure_categories(Data& data) {
 }
 
 std::vector<std::string> distinct_issuers(const std::vector<Doc>& docs) {
-    std::vector<std::pair<std::string, const std::string*>> keyed;
-    for (const Doc& doc : docs)
-        if (!doc.issuer.empty()) keyed.emplace_back(text::to_lower(doc.issuer), &doc.issuer);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A store holds few distinct issuing bodies: lower-case and sort those, not every
+    // document's. Sorting each distinct text once by its lower-cased bytes and dropping repeats
+    // gives the documented result as long as no two distinct texts share a lower-cased form;
+    // such case variants are put in their documents' order, repeats next to each other dropped.
+    std::unordered_map<std::string_view, std::size_t> first_seen;  // text -> its place among the distinct
+    std::vector<std::string_view> distinct;
+    for (const Doc& doc : docs) {
+        if (doc.issuer.empty()) continue;
+        if (first_seen.try_emplace(doc.issuer, distinct.size()).second) distinct.push_back(doc.issuer);
+    }
+    std::vector<std::pair<std::string, std::size_t>> keyed;  // lower-cased form, place
+    keyed.reserve(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i) keyed.emplace_back(text::to_lower(distinct[i]), i);
+    std::sort(keyed.begin(), keyed.end());
     std::vector<std::string> out;
-    for (const auto& [key, issuer] : keyed)
-        if (out.empty() || out.back() != *issuer) out.push_back(*issuer);
+    out.reserve(keyed.size());
+    for (std::size_t k = 0; k < keyed.size();) {
+        std::size_t end = k + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[k].first) ++end;
+        if (end == k + 1) {
+            out.emplace_back(distinct[keyed[k].second]);
+        } else {
+            // Several texts with one lower-cased form: they keep their documents' order.
+            std::unordered_set<std::string_view> variants;
+            for (std::size_t j = k; j < end; ++j) variants.insert(distinct[keyed[j].second]);
+            const std::size_t before = out.size();
+            for (const Doc& doc : docs) {
+                if (!variants.count(doc.issuer)) continue;
+                if (out.size() == before || out.back() != doc.issuer) out.push_back(doc.issuer);
+            }
+        }
+        k = end;
+    }
     return out;
 }
 
