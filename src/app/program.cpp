@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "app/startup.h"
@@ -78,6 +79,9 @@ int run_program(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
+    // The store loads on a worker while the window's QML loads; start-up waits for it before
+    // anything reads the state.
+    std::future<PreparedStore> prepared = std::async(std::launch::async, prepare_store, resolve_data_dir());
     int code = 0;
     {
         UiDispatcher dispatcher;
@@ -88,7 +92,7 @@ int run_program(int argc, char** argv) {
             print_error(QString::fromStdString(root.error()));
             return 1;
         }
-        SharedState state = start_app(window);
+        SharedState state = start_app_with(window, prepared.get());
         (*root)->show();
         show_startup_warning(state, window);
         code = QApplication::exec();

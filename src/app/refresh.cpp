@@ -24,8 +24,6 @@ namespace kavelo::app {
 namespace {
 
 
-bool blank(std::string_view s) { return text::trim(s).empty(); }
-
 QStringList with_first(const char* first, const std::vector<std::string>& rest) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(rest.size()) + 1);
@@ -165,15 +163,9 @@ void refresh_category_lists(AppState& state, MainWindow& window) {
     const std::string query = folded_query(state);
     const model::CategoryField field = category_field(state.category_tab);
     // Count by name first, then filter each distinct name once: the query tests the name only.
-    std::unordered_map<std::string_view, int> counts;
-    for (const model::Doc& doc : state.data.docs) {
-        const std::string& value = model::category_text(doc, field);
-        const std::string_view name = blank(value) ? std::string_view(UNCLASSIFIED_NAME) : std::string_view(value);
-        ++counts[name];
-    }
     std::vector<std::pair<std::string_view, int>> entries;
     int total = 0;
-    for (const auto& [name, count] : counts) {
+    for (const auto& [name, count] : model::count_categories(state.data.docs, field, UNCLASSIFIED_NAME)) {
         if (!query.empty() && model::fold_accents(name).find(query) == std::string::npos) continue;
         entries.emplace_back(name, count);
         total += count;
@@ -199,25 +191,15 @@ void refresh_ui(AppState& state, MainWindow& window) {
     window.set_auto_ocr_enabled(state.auto_ocr);
     window.set_backup_busy(state.backup_busy);
     window.set_document_count(static_cast<int>(data.docs.size()));
-    window.set_starred_count(static_cast<int>(
-        std::count_if(data.docs.begin(), data.docs.end(), [](const model::Doc& d) { return d.starred; })));
+    const model::DocsSummary summary = model::summarize_docs(data.docs);
+    window.set_starred_count(static_cast<int>(summary.starred));
     window.set_type_count(static_cast<int>(data.types.size()));
-    std::unordered_set<std::string_view> fields;
-    for (const model::Doc& doc : data.docs) {
-        if (!doc.field.empty()) fields.insert(doc.field);
-    }
-    window.set_field_count(static_cast<int>(fields.size()));
+    window.set_field_count(static_cast<int>(summary.distinct_fields));
     window.set_trash_count(static_cast<int>(data.trash.size()));
     window.set_agency_choices(with_first(ALL_AGENCIES, model::distinct_issuers(data.docs)));
     window.set_type_choices(with_first(ALL_TYPES, data.types));
 
-    std::unordered_set<std::string_view> year_set;
-    for (const model::Doc& doc : data.docs) {
-        if (std::optional<std::string_view> year = model::date_year(doc.date)) year_set.insert(*year);
-    }
-    std::vector<std::string> years(year_set.begin(), year_set.end());
-    std::sort(years.begin(), years.end(), std::greater<>());
-    window.set_year_choices(with_first(ALL_YEARS, years));
+    window.set_year_choices(with_first(ALL_YEARS, summary.years));
     window.set_field_choices(with_first(ALL_FIELDS, data.fields));
 
     refresh_document_list(state, window);

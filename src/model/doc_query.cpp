@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/chunks.h"
 #include "model/folding.h"
@@ -141,6 +144,56 @@ std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFi
 std::vector<std::uint32_t> filter_docs_among(const std::vector<Doc>& docs, const DocFilter& filter,
                                              const std::vector<std::uint32_t>& candidates) {
     return collect(docs, filter, candidates.size(), [&](std::size_t k) { return candidates[k]; });
+}
+
+DocsSummary summarize_docs(const std::vector<Doc>& docs) {
+    struct Part {
+        std::size_t starred = 0;
+        std::unordered_set<std::string_view> fields;
+        std::unordered_set<std::string_view> years;
+    };
+    const std::size_t chunks = chunk_count(docs.size(), PARALLEL_SCAN_MIN_DOCS);
+    std::vector<Part> parts(chunks);
+    run_in_chunks(docs.size(), chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        Part& part = parts[chunk];
+        for (std::size_t i = begin; i < end; ++i) {
+            const Doc& doc = docs[i];
+            if (doc.starred) ++part.starred;
+            if (!doc.field.empty()) part.fields.insert(doc.field);
+            if (std::optional<std::string_view> year = date_year(doc.date)) part.years.insert(*year);
+        }
+    });
+    DocsSummary summary;
+    std::unordered_set<std::string_view> fields = std::move(parts[0].fields);
+    std::unordered_set<std::string_view> years = std::move(parts[0].years);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        summary.starred += parts[c].starred;
+        if (c == 0) continue;
+        fields.insert(parts[c].fields.begin(), parts[c].fields.end());
+        years.insert(parts[c].years.begin(), parts[c].years.end());
+    }
+    summary.distinct_fields = fields.size();
+    summary.years.assign(years.begin(), years.end());
+    std::sort(summary.years.begin(), summary.years.end(), std::greater<>());
+    return summary;
+}
+
+std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs, CategoryField field,
+                                                               std::string_view blank_name) {
+    using Counts = std::unordered_map<std::string_view, int>;
+    const std::size_t chunks = chunk_count(docs.size(), PARALLEL_SCAN_MIN_DOCS);
+    std::vector<Counts> parts(chunks);
+    run_in_chunks(docs.size(), chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        Counts& counts = parts[chunk];
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string& value = category_text(docs[i], field);
+            ++counts[blank(value) ? blank_name : std::string_view(value)];
+        }
+    });
+    Counts counts = std::move(parts[0]);
+    for (std::size_t c = 1; c < chunks; ++c)
+        for (const auto& [name, count] : parts[c]) counts[name] += count;
+    return {counts.begin(), counts.end()};
 }
 
 Doc* find_doc(std::vector<Doc>& list, std::string_view id) {

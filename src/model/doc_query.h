@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/records.h"
@@ -75,6 +76,21 @@ std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFi
 // narrows the one that chose them.
 std::vector<std::uint32_t> filter_docs_among(const std::vector<Doc>& docs, const DocFilter& filter,
                                              const std::vector<std::uint32_t>& candidates);
+
+// What the window's counts and choice lists take from the active documents, gathered in one
+// pass (split across cores for large stores).
+struct DocsSummary {
+    std::size_t starred = 0;
+    std::size_t distinct_fields = 0;  // non-empty `field` texts, compared exactly
+    std::vector<std::string> years;   // date_year of every date, distinct, newest first (bytewise)
+};
+DocsSummary summarize_docs(const std::vector<Doc>& docs);
+
+// The number of documents under each entry of a classification tab: the category text as
+// stored, or `blank_name` for a text that is blank after trimming. Entries in no order; the
+// views point into `docs` (or at `blank_name`).
+std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs, CategoryField field,
+                                                               std::string_view blank_name);
 
 // The document of `list` whose id is `id`, or null.
 Doc* find_doc(std::vector<Doc>& list, std::string_view id);
