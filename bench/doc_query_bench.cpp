@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             for (auto i = filter.next(docs, 0); i; i = filter.next(docs, *i + 1)) ++hits;
             sink += hits;
         });
-        std::printf("filter_docs %-16s %8zu docs  %8.2f ms on %zu chunks  one core %8.2f ms\n", query, n, scan,
+        std::printf("filter_docs %-16s %8zu docs  %7.2f ms in %zu parts  one core %8.2f ms\n", query, n, scan,
                     model::chunk_count(n, model::PARALLEL_SCAN_MIN_DOCS), one_core);
     }
     return sink == 42 ? 1 : 0;

@@ -50,7 +50,6 @@ kavelo::model::Doc generated(std::size_t i) {
     d.position = "Chủ tịch";
     d.date = std::to_string(2000 + i % 25) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10);
     d.starred = i % 13 == 0;
-    kavelo::model::rebuild_search_text(d);
     return d;
 }
 
@@ -72,7 +71,8 @@ double typing_ms(kavelo::app::MainWindow& window, const std::string& query) {
     double worst = 0;
     for (std::size_t k = 1; k <= cps.size(); ++k) {
         const QString typed = QString::fromStdString(kavelo::text::from_code_points(cps.substr(0, k)));
-        worst = std::max(worst, ms_of([&] { window.on_search_changed(typed); }));
+        const double t = ms_of([&] { window.on_search_changed(typed); });
+        worst = std::max(worst, t);
     }
     return worst;
 }
@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
             s->data.docs.clear();
             s->data.docs.reserve(n);
             for (std::size_t i = 0; i < n; ++i) s->data.docs.push_back(generated(i));
+            // As start-up does: the search texts after the records.
+            for (kavelo::model::Doc& d : s->data.docs) kavelo::model::rebuild_search_text(d);
         }
         struct Query {
             const char* label;

@@ -8,13 +8,14 @@
 
 namespace kavelo::model {
 
-// How many chunks a loop over `n` items runs in: 1 below `min_parallel`, otherwise one per
-// hardware thread (at most 16) as long as each chunk keeps min_parallel / 4 items or more.
+// How many chunks a loop over `n` items runs in: 1 below `min_parallel`, otherwise several
+// per hardware thread, each of a few thousand items at least.
 std::size_t chunk_count(std::size_t n, std::size_t min_parallel);
 
-// Runs body(chunk, begin, end) for each of `chunks` ordered, near-equal parts of [0, n): the
-// first on the calling thread, the others on threads of their own (or on the calling thread
-// when no thread can be started). Returns when every part has ended. `body` must not throw.
+// Runs body(chunk, begin, end) for each of `chunks` ordered, near-equal parts of [0, n). The
+// calling thread and up to one helper thread per core (fewer when no more can be started)
+// take the parts in turn; two calls of body never share a chunk number. Returns when every
+// part has ended. `body` must not throw.
 void run_in_chunks(std::size_t n, std::size_t chunks,
                    const std::function<void(std::size_t chunk, std::size_t begin, std::size_t end)>& body);
 
