@@ -103,6 +103,7 @@ private:
         std::string out;
         std::size_t run = pos_;
         while (true) {
+            skip_plain_ascii();
             if (pos_ >= s_.size()) fail("EOF while parsing a string");
             unsigned char c = static_cast<unsigned char>(s_[pos_]);
             if (c == '"') {
@@ -119,12 +120,40 @@ private:
             }
             if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
             if (c >= 0x80) {
+                // The two- and three-byte forms Vietnamese text is made of need no range checks
+                // beyond their continuation bytes.
+                const auto* p = reinterpret_cast<const unsigned char*>(s_.data()) + pos_;
+                const std::size_t left = s_.size() - pos_;
+                if (c >= 0xC2 && c <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+                    pos_ += 2;
+                    continue;
+                }
+                if (c >= 0xE1 && c <= 0xEC && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+                    pos_ += 3;
+                    continue;
+                }
                 std::size_t len = utf8_length(c);
                 if (len == 0 || !valid_utf8_at(pos_, len)) fail("invalid unicode code point");
                 pos_ += len;
                 continue;
             }
             ++pos_;
+        }
+    }
+
+    // Moves past the bytes that need no look inside a string, eight at a time: printable
+    // ASCII other than the quote and the backslash. Stops in front of the first other byte
+    // (or of the last few bytes of the text), which the caller then reads one by one.
+    void skip_plain_ascii() {
+        constexpr std::uint64_t ONES = 0x0101010101010101ull;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+        auto has_byte_below = [](std::uint64_t w, std::uint64_t n) { return (w - ONES * n) & ~w & HIGHS; };
+        auto has_byte = [&](std::uint64_t w, std::uint64_t b) { return has_byte_below(w ^ (ONES * b), 1); };
+        while (pos_ + 8 <= s_.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s_.data() + pos_, 8);
+            if ((w & HIGHS) | has_byte_below(w, 0x20) | has_byte(w, '"') | has_byte(w, '\\')) return;
+            pos_ += 8;
         }
     }
 
