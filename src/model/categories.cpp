@@ -15,18 +15,18 @@ namespace {
 
 constexpr std::size_t DISTINCT_PARALLEL_MIN_DOCS = 50'000;
 
-bool contains(const std::vector<std::string>& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 }  // namespace
 
 void ensure_categories(Data& data) {
     if (data.types.empty()) data.types.assign(DEFAULT_DOC_TYPES.begin(), DEFAULT_DOC_TYPES.end());
     if (data.fields.empty()) data.fields.assign(DEFAULT_FIELDS.begin(), DEFAULT_FIELDS.end());
+    // The lists only grow at their ends, so a set of what they hold answers "is it listed".
+    // It holds copies: appending may move the lists' own texts.
+    std::unordered_set<std::string> types(data.types.begin(), data.types.end());
+    std::unordered_set<std::string> fields(data.fields.begin(), data.fields.end());
     for (const Doc& doc : data.docs) {
-        if (!doc.type.empty() && !contains(data.types, doc.type)) data.types.push_back(doc.type);
-        if (!doc.field.empty() && !contains(data.fields, doc.field)) data.fields.push_back(doc.field);
+        if (!doc.type.empty() && types.insert(doc.type).second) data.types.push_back(doc.type);
+        if (!doc.field.empty() && fields.insert(doc.field).second) data.fields.push_back(doc.field);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,57 @@ TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
         previous = walked;
         first = f;
     }
+}
+
+TEST(SummarizeDocs, CountsStarsFieldsAndYears) {
+    struct Row {
+        const char* name;
+        std::vector<Doc> docs;
+        std::size_t starred;
+        std::size_t fields;
+        std::vector<std::string> years;
+    };
+    const std::vector<Row> rows = {
+        {"empty", {}, 0, 0, {}},
+        {"years newest first, undated and cut dates give none",
+         {make_doc("a", "", "", "", "Hình sự", "2023-01-01", true), make_doc("b", "", "", "", "Hình sự ", "2025-02-02"),
+          make_doc("c", "", "", "", "", "2023-05-05", true), make_doc("d", "", "", "", "Dân sự", ""),
+          make_doc("e", "", "", "", "", "abcđ")},
+         2, 3, {"2025", "2023"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DocsSummary summary = summarize_docs(row.docs);
+        EXPECT_EQ(summary.starred, row.starred);
+        EXPECT_EQ(summary.distinct_fields, row.fields);
+        EXPECT_EQ(summary.years, row.years);
+    }
+}
+
+TEST(CountCategories, CountsStoredTextsAndBlanksUnderOneName) {
+    const std::vector<Doc> docs = {make_doc("a", "", "A"), make_doc("b", "", "B"), make_doc("c", "", "A"),
+                                   make_doc("d", "", " "), make_doc("e", "", ""), make_doc("f", "", "A ")};
+    auto counts = count_categories(docs, CategoryField::ISSUER, "Chưa phân loại");
+    std::sort(counts.begin(), counts.end());
+    const std::vector<std::pair<std::string_view, int>> expected = {
+        {"A", 2}, {"A ", 1}, {"B", 1}, {"Chưa phân loại", 2}};
+    EXPECT_EQ(counts, expected);
+}
+
+// Large enough for the parallel parts: the same counts as one walk.
+TEST(CountCategories, ParallelCountsEqualOneWalk) {
+    std::vector<Doc> docs;
+    const char* const types[] = {"Quyết định", "", "Công văn", " ", "\u00A0Kế hoạch"};
+    for (std::size_t i = 0; i < 2 * PARALLEL_SCAN_MIN_DOCS + 3; ++i)
+        docs.push_back(make_doc("d" + std::to_string(i), "", "", types[i % 5], "", i % 4 ? "2024-01-01" : "1999", i % 3 == 0));
+    auto counts = count_categories(docs, CategoryField::TYPE, "Chưa phân loại");
+    std::sort(counts.begin(), counts.end());
+    std::map<std::string_view, int> walked;
+    for (const Doc& d : docs) ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type];
+    EXPECT_EQ(counts, (std::vector<std::pair<std::string_view, int>>(walked.begin(), walked.end())));
+    const DocsSummary summary = summarize_docs(docs);
+    EXPECT_EQ(summary.starred, static_cast<std::size_t>(std::count_if(docs.begin(), docs.end(), [](const Doc& d) { return d.starred; })));
+    EXPECT_EQ(summary.years, (std::vector<std::string>{"2024", "1999"}));
 }
 
 TEST(FindDoc, FindsByExactId) {
