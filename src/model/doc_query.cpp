@@ -143,6 +143,8 @@ std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFi
 
 std::vector<std::uint32_t> filter_docs_among(const std::vector<Doc>& docs, const DocFilter& filter,
                                              const std::vector<std::uint32_t>& candidates) {
+    // Most of the store (the first letter after an empty query): a plain walk, same result.
+    if (candidates.size() > docs.size() / 2) return filter_docs(docs, filter);
     return collect(docs, filter, candidates.size(), [&](std::size_t k) { return candidates[k]; });
 }
 
