@@ -196,8 +196,8 @@ int main() {
                 (void)extract::ocr_image_file(*setup, base.string() + ".ppm");
             }
         });
-        std::printf("%-28s %10.4f s   direct render+tesseract %.4f s   ratio %.2f (target <= 1.15)\n",
-                    "pdf_scanned_2_pages", ours, direct, ours / direct);
+        std::printf("%-28s %10.4f s   direct render+tesseract %.4f s   ratio %.2f (target <= 0.70) %s\n",
+                    "pdf_scanned_2_pages", ours, direct, ours / direct, ours / direct <= 0.70 ? "ok" : "SLOW");
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

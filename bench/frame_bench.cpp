@@ -1,8 +1,9 @@
 // Prints the time from a change of the window object to the next frame the real window
-// renders, offscreen, with a store of 10,000 documents: a section switch and a search
-// keystroke.
+// renders, offscreen, with a generated store: a section switch (overview and trash in turn,
+// median of ten) and search keystrokes typed one character at a time from an empty search
+// (the slowest keystroke of the query, median of three typings).
 //
-//   frame_bench [documents]
+//   frame_bench [documents]      (default: 1000000)
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "app/startup.h"
 #include "model/categories.h"
 #include "store/data_file.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ double time_to_frame(QQuickWindow* window, const std::function<void()>& change) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
+    std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fs::path dir = fs::temp_directory_path() / ("kavelo-frame-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "Kavelo");
@@ -89,17 +92,41 @@ int main(int argc, char** argv) {
     quick->show();
     time_to_frame(quick, [] {});
 
-    auto best = [&](const std::function<void(int)>& change) {
-        double b = 1e9;
-        for (int i = 0; i < 10; ++i) b = std::min(b, time_to_frame(quick, [&] { change(i); }));
-        return b;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     };
-    double section = best([&](int i) { window.on_select_section(i % 2 == 0 ? 4 : 0); });
+    std::vector<double> switches;
+    for (int i = 0; i < 10; ++i)
+        switches.push_back(time_to_frame(quick, [&] { window.on_select_section(i % 2 == 0 ? 4 : 0); }));
     window.on_select_section(0);
-    double keystroke = best([&](int i) { window.on_search_changed(i % 2 == 0 ? QStringLiteral("q") : QString()); });
+    // The slowest keystroke while typing `query` into an empty search.
+    auto typing = [&](const std::string& query) {
+        time_to_frame(quick, [&] { window.on_search_changed(QString()); });
+        const std::u32string cps = kavelo::text::to_code_points(query);
+        double worst = 0;
+        for (std::size_t k = 1; k <= cps.size(); ++k) {
+            const QString typed = QString::fromStdString(kavelo::text::from_code_points(cps.substr(0, k)));
+            worst = std::max(worst, time_to_frame(quick, [&] { window.on_search_changed(typed); }));
+        }
+        return worst;
+    };
     std::printf("documents %zu\n", n);
-    std::printf("section switch   %8.2f ms  (target < 50 ms) %s\n", section, section < 50 ? "ok" : "SLOW");
-    std::printf("search keystroke %8.2f ms  (target < 50 ms) %s\n", keystroke, keystroke < 50 ? "ok" : "SLOW");
+    const double section = median(switches);
+    std::printf("section switch to frame          %8.2f ms  (target 200 ms at 1M) %s\n", section,
+                section <= 200 ? "ok" : "SLOW");
+    struct Query {
+        const char* label;
+        const char* text;
+        double target;
+    };
+    for (const Query& q : {Query{"a word", "quyết", 30}, Query{"three words", "quyết định về", 50}}) {
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) runs.push_back(typing(q.text));
+        const double ms = median(runs);
+        std::printf("keystroke to frame, %-12s %8.2f ms  (target %.0f ms at 1M) matches %d %s\n", q.label, ms,
+                    q.target, window.match_count(), ms <= q.target ? "ok" : "SLOW");
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

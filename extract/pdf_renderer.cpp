@@ -1,12 +1,16 @@
 #include "extract/pdf_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "platform/files.h"
@@ -339,14 +343,14 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
     const std::filesystem::path folder = page_image_path(0).parent_path();
     Status folder_ok = ensure_image_folder(folder);
 
-    std::string text;
-    for (std::size_t n = 0; n < pages.size(); ++n) {
+    // Renders page `n` of the list to its image file; the error text otherwise.
+    auto render = [&](std::size_t n) -> Status {
         const int index = pages[n];
         if (index < 0 || index >= document.page_count()) {
-            return R::failure("Không đọc được trang PDF: " + pdfium_error_text(6));
+            return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(6));
         }
         FPDF_PAGE page = f.FPDF_LoadPage(d.doc, index);
-        if (!page) return R::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
+        if (!page) return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
         PageCloser page_closer{&f, page};
 
         const float w = f.FPDF_GetPageWidthF(page);
@@ -355,11 +359,11 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
         const int width = to_pixels(w * scale);
         const int height = to_pixels(h * scale);
         if (width <= 0 || height <= 0 || width > OCR_RENDER_WIDTH || height > OCR_RENDER_MAX_HEIGHT) {
-            return R::failure("Không chuyển trang PDF thành ảnh: page size out of range (" + std::to_string(w) +
-                              " x " + std::to_string(h) + " pt)");
+            return Status::failure("Không chuyển trang PDF thành ảnh: page size out of range (" + std::to_string(w) +
+                                   " x " + std::to_string(h) + " pt)");
         }
         FPDF_BITMAP bitmap = f.FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0);
-        if (!bitmap) return R::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
+        if (!bitmap) return Status::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
         BitmapCloser bitmap_closer{&f, bitmap};
 
         f.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);
@@ -371,20 +375,50 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
         const int stride = f.FPDFBitmap_GetStride(bitmap);
         const auto* pixels = static_cast<const unsigned char*>(f.FPDFBitmap_GetBuffer(bitmap));
         if (!pixels || out_width <= 0 || out_height <= 0 || stride < 4 * out_width) {
-            return R::failure("Không chuyển trang PDF thành ảnh: the page bitmap has no pixels");
+            return Status::failure("Không chuyển trang PDF thành ảnh: the page bitmap has no pixels");
         }
+        if (!folder_ok.ok()) return folder_ok;
+        return write_ppm(page_image_path(n), pixels, out_width, out_height, stride);
+    };
 
-        const std::filesystem::path image = page_image_path(n);
-        if (!folder_ok.ok()) return R::failure(folder_ok.error());
-        Status written = write_ppm(image, pixels, out_width, out_height, stride);
-        if (!written.ok()) return R::failure(written.error());
-        auto page_text = ocr_image_file(setup, image);
-        std::error_code ec;
-        std::filesystem::remove(image, ec);
-        if (!page_text.ok()) return page_text;
+    // Pages are rendered one after another (PDFium serves one caller), and each page's OCR
+    // starts as soon as its image is written, with at most one recognition per core running.
+    // The texts join in page order, and the error reported is the one the pages would meet
+    // read one after another: the first failure in page order, rendering before recognition.
+    const std::size_t limit = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::future<R>> recognitions;
+    std::optional<std::string> render_error;  // of the page after the last recognition
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        if (recognitions.size() >= limit) recognitions[recognitions.size() - limit].wait();
+        Status rendered = render(n);
+        if (!rendered.ok()) {
+            render_error = rendered.error();
+            break;
+        }
+        // Either policy: without a free thread the page is recognised when its text is read.
+        recognitions.push_back(std::async(std::launch::async | std::launch::deferred, [&setup, n] {
+            const std::filesystem::path image = page_image_path(n);
+            auto page_text = ocr_image_file(setup, image);
+            std::error_code ec;
+            std::filesystem::remove(image, ec);
+            return page_text;
+        }));
+    }
+    // Every recognition is read, so that each one (a deferred one too) removes its image.
+    std::string text;
+    std::optional<std::string> ocr_error;
+    for (std::future<R>& recognition : recognitions) {
+        R page_text = recognition.get();
+        if (ocr_error) continue;
+        if (!page_text.ok()) {
+            ocr_error = page_text.error();
+            continue;
+        }
         text += *page_text;
         text += '\n';
     }
+    if (ocr_error) return R::failure(*ocr_error);
+    if (render_error) return R::failure(*render_error);
     return text;
 }
 

@@ -11,6 +11,7 @@ thread_local SharedState APP_STATE;
 StateCell::MutBorrow::MutBorrow(StateCell& cell) : cell_(cell) {
     if (cell_.writer_ || cell_.readers_ > 0) qFatal("application state borrowed twice");
     cell_.writer_ = true;
+    ++cell_.state_.change_count;
 }
 
 StateCell::MutBorrow::~MutBorrow() { cell_.writer_ = false; }

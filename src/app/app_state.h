@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/doc_query.h"
 #include "model/records.h"
 #include "updater/release.h"
 #include "updater/updater_config.h"
@@ -51,6 +52,15 @@ struct PendingAction {
     std::string payload;   // document id, category name or backup path (UTF-8), by kind
 };
 
+// The last scan of the document list. A keystroke whose query extends the scanned one, with
+// no other change of the state in between, looks only at these hits.
+struct ListScan {
+    model::DocFilter filter;
+    std::vector<std::uint32_t> hits;
+    std::uint64_t change_count = 0;  // AppState::change_count when the scan ran
+    bool valid = false;
+};
+
 struct AppState {
     std::filesystem::path data_dir;
     bool data_file_ok = true;
@@ -77,6 +87,9 @@ struct AppState {
     // Set by start-up when both data files were unusable and set aside; shown once the
     // window is up.
     std::optional<std::string> startup_warning;
+    // Counts the mutable borrows of the state (each may change anything); see ListScan.
+    std::uint64_t change_count = 0;
+    ListScan last_list_scan;
 };
 
 // A single-thread shared cell around the state with a borrow check: several read borrows may

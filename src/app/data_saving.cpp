@@ -4,25 +4,16 @@
 #include <vector>
 
 #include "app/feedback.h"
+#include "model/doc_query.h"
 #include "model/search_text.h"
 #include "store/data_file.h"
 
 namespace kavelo::app {
 
-namespace {
-
-model::Doc* find_doc(std::vector<model::Doc>& list, const std::string& id) {
-    for (model::Doc& doc : list)
-        if (doc.id == id) return &doc;
-    return nullptr;
-}
-
-}  // namespace
-
 bool save_data_and_report(AppState& state, MainWindow& window, const std::optional<std::string>& touched_id) {
     if (touched_id) {
-        model::Doc* doc = find_doc(state.data.docs, *touched_id);
-        if (!doc) doc = find_doc(state.data.trash, *touched_id);
+        model::Doc* doc = model::find_doc(state.data.docs, *touched_id);
+        if (!doc) doc = model::find_doc(state.data.trash, *touched_id);
         if (doc) model::rebuild_search_text(*doc);
     }
     store::StoreLocation location{state.data_dir, state.data_file_ok};

@@ -15,6 +15,7 @@
 #include "app/refresh.h"
 #include "app/relation_handlers.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/attachment_files.h"
@@ -71,15 +72,9 @@ std::string copy_extension(const model::Doc& doc) {
     return "bin";
 }
 
-const model::Doc* find_active(const AppState& state, const std::string& id) {
-    for (const model::Doc& doc : state.data.docs)
-        if (doc.id == id) return &doc;
-    return nullptr;
-}
-
 void on_open_attachment(AppState& s, MainWindow& w, const QString& qid) {
     const std::string id = qid.toStdString();
-    const model::Doc* doc = find_active(s, id);
+    const model::Doc* doc = model::find_doc(s.data.docs, id);
     if (!doc) return;
     if (!doc->hasFile) {
         show_toast(w, QString::fromUtf8(NO_ATTACHMENT_TOAST));
@@ -109,7 +104,7 @@ void on_save_attachment_copy(const SharedState& cell, MainWindow& w, const QStri
     QString suggested;
     {
         auto s = cell->borrow();
-        const model::Doc* found = find_active(*s, qid.toStdString());
+        const model::Doc* found = model::find_doc(s->data.docs, qid.toStdString());
         if (!found) return;
         const model::Doc doc = *found;
         const std::optional<fs::path> path = store::existing_attachment_path(s->data_dir, doc);
@@ -131,11 +126,7 @@ void on_save_attachment_copy(const SharedState& cell, MainWindow& w, const QStri
 void on_toggle_starred(AppState& s, MainWindow& w, const QString& qid) {
     if (refuse_while_backup_runs(s, w)) return;
     const std::string id = qid.toStdString();
-    for (model::Doc& doc : s.data.docs) {
-        if (doc.id != id) continue;
-        doc.starred = !doc.starred;
-        break;
-    }
+    if (model::Doc* doc = model::find_doc(s.data.docs, id)) doc->starred = !doc->starred;
     static_cast<void>(save_data_and_report(s, w, std::nullopt));
     refresh_ui(s, w);
 }

@@ -8,9 +8,11 @@
 #include "app/data_saving.h"
 #include "app/desktop_services.h"
 #include "app/handler_frame.h"
+#include "app/qt_text.h"
 #include "app/recognition_runs.h"
 #include "model/attachments.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "platform/paths.h"
 #include "text/unicode.h"
 
@@ -20,24 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QStringList choices_with_blank(const std::vector<std::string>& entries) {
     QStringList out{QString()};
-    for (const std::string& entry : entries) out << qs(entry);
+    for (const std::string& entry : entries) out << to_qstring(entry);
     return out;
-}
-
-const model::Doc* find_active(const AppState& state, const std::string& id) {
-    for (const model::Doc& doc : state.data.docs)
-        if (doc.id == id) return &doc;
-    return nullptr;
 }
 
 QString display_name(const fs::path& chosen) {
     const std::string name = platform::path_to_utf8(chosen.filename());
     if (name.empty() || text::make_valid_utf8(name) != name) return QString::fromUtf8(UNNAMED_FILE);
-    return qs(name);
+    return to_qstring(name);
 }
 
 void bump_generation(AppState& state) { state.recognition_generation->fetch_add(1); }
@@ -49,7 +44,7 @@ void fill_new(MainWindow& w) {
     w.set_form_type({});
     w.set_form_field({});
     w.set_form_issuer({});
-    w.set_form_date(qs(model::format_display_date(model::today_iso_date())));
+    w.set_form_date(to_qstring(model::format_display_date(model::today_iso_date())));
     w.set_form_signer({});
     w.set_form_position({});
     w.set_form_note({});
@@ -59,17 +54,17 @@ void fill_new(MainWindow& w) {
 
 void fill_edit(MainWindow& w, const model::Doc& doc) {
     w.set_form_is_edit(true);
-    w.set_form_code(qs(doc.code));
-    w.set_form_title(qs(doc.title));
-    w.set_form_type(qs(doc.type));
-    w.set_form_field(qs(doc.field));
-    w.set_form_issuer(qs(doc.issuer));
-    w.set_form_date(qs(model::format_display_date(doc.date)));
-    w.set_form_signer(qs(doc.signer));
-    w.set_form_position(qs(doc.position));
-    w.set_form_note(qs(doc.note));
+    w.set_form_code(to_qstring(doc.code));
+    w.set_form_title(to_qstring(doc.title));
+    w.set_form_type(to_qstring(doc.type));
+    w.set_form_field(to_qstring(doc.field));
+    w.set_form_issuer(to_qstring(doc.issuer));
+    w.set_form_date(to_qstring(model::format_display_date(doc.date)));
+    w.set_form_signer(to_qstring(doc.signer));
+    w.set_form_position(to_qstring(doc.position));
+    w.set_form_note(to_qstring(doc.note));
     w.set_form_has_attachment(doc.hasFile);
-    w.set_form_attachment_name(doc.fileName ? qs(*doc.fileName) : QString());
+    w.set_form_attachment_name(doc.fileName ? to_qstring(*doc.fileName) : QString());
 }
 
 void on_pick_attachment(const SharedState& cell, MainWindow& w) {
@@ -126,7 +121,7 @@ void open_document_form(AppState& state, MainWindow& window, const std::optional
 
     FormState form;
     if (id) {
-        const model::Doc* doc = find_active(state, *id);
+        const model::Doc* doc = model::find_doc(state.data.docs, *id);
         if (!doc) return;
         fill_edit(window, *doc);
         form.editing_id = doc->id;

@@ -25,11 +25,11 @@ void on_search_changed(AppState& s, MainWindow& w, const QString& text) {
             s.section = Section::OVERVIEW;
             refresh_ui(s, w);
         } else {
-            refresh_document_list(s, w);
+            refresh_document_list(s, w, ListRebuild::KEYSTROKE);
         }
         return;
     case Section::OVERVIEW:
-    case Section::IMPORTANT: refresh_document_list(s, w); return;
+    case Section::IMPORTANT: refresh_document_list(s, w, ListRebuild::KEYSTROKE); return;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "app/accessibility.h"
@@ -82,6 +83,9 @@ int run_program(int argc, char** argv) {
     install_file_dialog_texts(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
+    // The store loads on a worker while the window's QML loads; start-up waits for it before
+    // anything reads the state.
+    std::future<PreparedStore> prepared = std::async(std::launch::async, prepare_store, resolve_data_dir());
     int code = 0;
     {
         UiDispatcher dispatcher;
@@ -92,7 +96,7 @@ int run_program(int argc, char** argv) {
             print_error(QString::fromStdString(root.error()));
             return 1;
         }
-        SharedState state = start_app(window);
+        SharedState state = start_app_with(window, prepared.get());
         (*root)->show();
         show_startup_warning(state, window);
         code = QApplication::exec();

@@ -1,5 +1,7 @@
 #include "app/refresh.h"
 
+#include "app/qt_text.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "model/categories.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "model/folding.h"
 #include "model/search_text.h"
 #include "platform/paths.h"
@@ -20,50 +23,48 @@ namespace kavelo::app {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-bool is_all(const std::string& filter, const char* all) { return filter.empty() || filter == all; }
-
-bool blank(std::string_view s) { return text::trim(s).empty(); }
 
 QStringList with_first(const char* first, const std::vector<std::string>& rest) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(rest.size()) + 1);
     list.append(QString::fromUtf8(first));
-    for (const std::string& s : rest) list.append(q(s));
+    for (const std::string& s : rest) list.append(to_qstring(s));
     return list;
 }
 
 QStringList to_list(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& s : texts) list.append(q(s));
+    for (const std::string& s : texts) list.append(to_qstring(s));
     return list;
 }
 
 DocRow doc_row(const model::Doc& doc, int number) {
     DocRow row;
-    row.code = q(doc.code);
-    row.date = q(model::display_date_or_dash(doc.date));
-    row.doc_type = q(doc.type);
-    row.field = q(doc.field);
-    row.file_name = doc.fileName ? q(*doc.fileName) : QString();
+    row.code = to_qstring(doc.code);
+    row.date = to_qstring(model::display_date_or_dash(doc.date));
+    row.doc_type = to_qstring(doc.type);
+    row.field = to_qstring(doc.field);
+    row.file_name = doc.fileName ? to_qstring(*doc.fileName) : QString();
     row.has_file = doc.hasFile;
-    row.id = q(doc.id);
-    row.issuer = q(doc.issuer);
-    row.note = q(doc.note);
+    row.id = to_qstring(doc.id);
+    row.issuer = to_qstring(doc.issuer);
+    row.note = to_qstring(doc.note);
     row.number = number;
-    row.position = q(doc.position);
-    row.signer = q(doc.signer);
+    row.position = to_qstring(doc.position);
+    row.signer = to_qstring(doc.signer);
     row.starred = doc.starred;
-    row.title = q(doc.title);
+    row.title = to_qstring(doc.title);
     return row;
 }
 
-bool matches_query(const model::Doc& doc, const std::string& query) {
-    if (query.empty()) return true;
-    if (!doc.cached_search_text.empty()) return doc.cached_search_text.find(query) != std::string::npos;
-    return model::doc_search_text(doc).find(query) != std::string::npos;
+model::CategoryField category_field(CategoryTab tab) {
+    switch (tab) {
+    case CategoryTab::TYPES: return model::CategoryField::TYPE;
+    case CategoryTab::FIELDS: return model::CategoryField::FIELD;
+    case CategoryTab::AGENCIES: return model::CategoryField::ISSUER;
+    }
+    return model::CategoryField::TYPE;
 }
 
 }  // namespace
@@ -93,53 +94,33 @@ QString unclassified_caption(CategoryTab tab) {
            QStringLiteral(")");
 }
 
-std::optional<std::string_view> date_year(std::string_view date) {
-    if (date.size() < 4) return std::nullopt;
-    if (date.size() > 4 && (static_cast<unsigned char>(date[4]) & 0xC0) == 0x80) return std::nullopt;
-    return date.substr(0, 4);
-}
+std::string folded_query(const AppState& state) { return model::fold_query(state.search_text); }
 
-bool DocumentFilter::passes(const model::Doc& doc) const {
-    if (section == Section::IMPORTANT && !doc.starred) return false;
-    if (unclassified) {
-        const std::string& value = *unclassified == CategoryTab::TYPES    ? doc.type
-                                   : *unclassified == CategoryTab::FIELDS ? doc.field
-                                                                          : doc.issuer;
-        if (!blank(value)) return false;
-    }
-    if (!is_all(agency, ALL_AGENCIES) && agency != doc.issuer) return false;
-    if (!is_all(type, ALL_TYPES) && type != doc.type) return false;
-    if (!is_all(field, ALL_FIELDS) && field != doc.field) return false;
-    if (!is_all(year, ALL_YEARS)) {
-        if (year.size() != 4) return false;
-        const std::optional<std::string_view> doc_year = date_year(doc.date);
-        if (!doc_year || *doc_year != year) return false;
-    }
-    return matches_query(doc, query);
-}
-
-std::optional<std::size_t> DocumentFilter::next(const std::vector<model::Doc>& docs, std::size_t from) const {
-    for (std::size_t i = from; i < docs.size(); ++i) {
-        if (passes(docs[i])) return i;
-    }
-    return std::nullopt;
-}
-
-std::string folded_query(const AppState& state) { return model::fold_accents(text::trim(state.search_text)); }
-
-void refresh_document_list(AppState& state, MainWindow& window) {
-    DocumentFilter filter;
-    filter.section = state.section;
-    filter.unclassified = state.unclassified_filter;
+model::DocFilter document_filter(const AppState& state, const MainWindow& window) {
+    auto choice = [](const QString& text, const char* all) {
+        std::string value = to_utf8(text);
+        return value == all ? std::string() : value;
+    };
+    model::DocFilter filter;
+    filter.starred_only = state.section == Section::IMPORTANT;
+    if (state.unclassified_filter) filter.unclassified = category_field(*state.unclassified_filter);
+    filter.issuer = choice(window.agency_filter(), ALL_AGENCIES);
+    filter.type = choice(window.type_filter(), ALL_TYPES);
+    filter.field = choice(window.field_filter(), ALL_FIELDS);
+    filter.year = choice(window.year_filter(), ALL_YEARS);
     filter.query = folded_query(state);
-    filter.agency = window.agency_filter().toStdString();
-    filter.type = window.type_filter().toStdString();
-    filter.year = window.year_filter().toStdString();
-    filter.field = window.field_filter().toStdString();
+    return filter;
+}
 
+void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how) {
+    model::DocFilter filter = document_filter(state, window);
     const std::vector<model::Doc>& docs = state.data.docs;
-    std::vector<std::size_t> hits;
-    for (std::optional<std::size_t> i = filter.next(docs, 0); i; i = filter.next(docs, *i + 1)) hits.push_back(*i);
+    ListScan& last = state.last_list_scan;
+    // Only this borrow may have run since the last scan, and it changed only the search.
+    const bool narrowing = how == ListRebuild::KEYSTROKE && last.valid &&
+                           last.change_count + 1 == state.change_count && filter.narrows(last.filter);
+    std::vector<std::uint32_t> hits =
+        narrowing ? model::filter_docs_among(docs, filter, last.hits) : model::filter_docs(docs, filter);
     const std::size_t n = hits.size();
     const std::size_t pages = std::max<std::size_t>(1, (n + PAGE_SIZE - 1) / PAGE_SIZE);
     if (state.page >= pages) state.page = pages - 1;
@@ -149,6 +130,10 @@ void refresh_document_list(AppState& state, MainWindow& window) {
     std::vector<DocRow> rows;
     rows.reserve(shown);
     for (std::size_t k = 0; k < shown; ++k) rows.push_back(doc_row(docs[hits[start + k]], static_cast<int>(start + k + 1)));
+    last.filter = std::move(filter);
+    last.hits = std::move(hits);
+    last.change_count = state.change_count;
+    last.valid = true;
 
     window.set_match_count(static_cast<int>(n));
     window.set_unclassified_filter_text(state.unclassified_filter ? unclassified_caption(*state.unclassified_filter)
@@ -163,12 +148,12 @@ void refresh_document_list(AppState& state, MainWindow& window) {
 }
 
 void refresh_trash_list(AppState& state, MainWindow& window) {
-    const std::string query = folded_query(state);
+    const model::QueryMatcher matcher(folded_query(state));
     std::vector<TrashItem> rows;
     for (const model::Doc& doc : state.data.trash) {
-        if (!matches_query(doc, query)) continue;
-        rows.push_back(TrashItem{q(doc.code), doc.deletedAt ? q(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
-                                 q(doc.type), q(doc.id), q(doc.title)});
+        if (!matcher.matches(doc)) continue;
+        rows.push_back(TrashItem{to_qstring(doc.code), doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
+                                 to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
     }
     if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(rows.size()));
     window.set_trash_rows(std::move(rows));
@@ -176,17 +161,11 @@ void refresh_trash_list(AppState& state, MainWindow& window) {
 
 void refresh_category_lists(AppState& state, MainWindow& window) {
     const std::string query = folded_query(state);
-    const CategoryTab tab = state.category_tab;
+    const model::CategoryField field = category_field(state.category_tab);
     // Count by name first, then filter each distinct name once: the query tests the name only.
-    std::unordered_map<std::string_view, int> counts;
-    for (const model::Doc& doc : state.data.docs) {
-        const std::string& value = tab == CategoryTab::TYPES ? doc.type : tab == CategoryTab::FIELDS ? doc.field : doc.issuer;
-        const std::string_view name = blank(value) ? std::string_view(UNCLASSIFIED_NAME) : std::string_view(value);
-        ++counts[name];
-    }
     std::vector<std::pair<std::string_view, int>> entries;
     int total = 0;
-    for (const auto& [name, count] : counts) {
+    for (const auto& [name, count] : model::count_categories(state.data.docs, field, UNCLASSIFIED_NAME)) {
         if (!query.empty() && model::fold_accents(name).find(query) == std::string::npos) continue;
         entries.emplace_back(name, count);
         total += count;
@@ -197,7 +176,7 @@ void refresh_category_lists(AppState& state, MainWindow& window) {
     });
     std::vector<CategoryItem> rows;
     rows.reserve(entries.size());
-    for (const auto& [name, count] : entries) rows.push_back(CategoryItem{count, q(name)});
+    for (const auto& [name, count] : entries) rows.push_back(CategoryItem{count, to_qstring(name)});
     if (state.section == Section::CLASSIFICATION) window.set_result_count(total);
     window.set_category_rows(std::move(rows));
 }
@@ -208,29 +187,19 @@ void refresh_ui(AppState& state, MainWindow& window) {
     window.set_page_title(QString::fromUtf8(section_title(state.section)));
     window.set_app_version(QString::fromUtf8(updater::CURRENT_VERSION));
     window.set_category_tab(static_cast<int>(state.category_tab));
-    window.set_data_folder(q(platform::path_to_utf8(state.data_dir)));
+    window.set_data_folder(to_qstring(platform::path_to_utf8(state.data_dir)));
     window.set_auto_ocr_enabled(state.auto_ocr);
     window.set_backup_busy(state.backup_busy);
     window.set_document_count(static_cast<int>(data.docs.size()));
-    window.set_starred_count(static_cast<int>(
-        std::count_if(data.docs.begin(), data.docs.end(), [](const model::Doc& d) { return d.starred; })));
+    const model::DocsSummary summary = model::summarize_docs(data.docs);
+    window.set_starred_count(static_cast<int>(summary.starred));
     window.set_type_count(static_cast<int>(data.types.size()));
-    std::unordered_set<std::string_view> fields;
-    for (const model::Doc& doc : data.docs) {
-        if (!doc.field.empty()) fields.insert(doc.field);
-    }
-    window.set_field_count(static_cast<int>(fields.size()));
+    window.set_field_count(static_cast<int>(summary.distinct_fields));
     window.set_trash_count(static_cast<int>(data.trash.size()));
     window.set_agency_choices(with_first(ALL_AGENCIES, model::distinct_issuers(data.docs)));
     window.set_type_choices(with_first(ALL_TYPES, data.types));
 
-    std::unordered_set<std::string_view> year_set;
-    for (const model::Doc& doc : data.docs) {
-        if (std::optional<std::string_view> year = date_year(doc.date)) year_set.insert(*year);
-    }
-    std::vector<std::string> years(year_set.begin(), year_set.end());
-    std::sort(years.begin(), years.end(), std::greater<>());
-    window.set_year_choices(with_first(ALL_YEARS, years));
+    window.set_year_choices(with_first(ALL_YEARS, summary.years));
     window.set_field_choices(with_first(ALL_FIELDS, data.fields));
 
     refresh_document_list(state, window);

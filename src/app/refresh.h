@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "model/doc_query.h"
 #include "model/records.h"
 
 namespace kavelo::app {
@@ -31,30 +33,19 @@ const char* category_tab_label(CategoryTab tab);
 // "Đang lọc: Chưa phân loại (" + the tab's label + ")".
 QString unclassified_caption(CategoryTab tab);
 
-// The tests a document of the active list must pass to be listed.
-struct DocumentFilter {
-    Section section = Section::OVERVIEW;
-    std::optional<CategoryTab> unclassified;
-    std::string agency;
-    std::string type;
-    std::string field;
-    std::string year;
-    std::string query;  // folded and trimmed; empty passes
-
-    bool passes(const model::Doc& doc) const;
-    // The index of the first document at `from` or after it that passes, or none.
-    std::optional<std::size_t> next(const std::vector<model::Doc>& docs, std::size_t from) const;
-};
-
-// The year of a stored date: its first four bytes when the date has at least four and they
-// end on a character boundary; none otherwise.
-std::optional<std::string_view> date_year(std::string_view date);
+// The list filter of the window's four choices, the section, the unclassified filter and
+// the state's search text; an "all" choice becomes an empty (passing) text.
+model::DocFilter document_filter(const AppState& state, const MainWindow& window);
 
 // The folded, trimmed form of the state's search text.
 std::string folded_query(const AppState& state);
 
 void refresh_ui(AppState& state, MainWindow& window);
-void refresh_document_list(AppState& state, MainWindow& window);
+// KEYSTROKE: the search text is all that changed since the last rebuild in this borrow's
+// caller, so a query extending the last one may scan only the last matches (the scan is
+// still redone in full when anything else may have changed in between).
+enum class ListRebuild : std::uint8_t { FULL, KEYSTROKE };
+void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_trash_list(AppState& state, MainWindow& window);
 void refresh_category_lists(AppState& state, MainWindow& window);
 

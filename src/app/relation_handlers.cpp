@@ -7,7 +7,9 @@
 
 #include "app/data_saving.h"
 #include "app/handler_frame.h"
+#include "app/qt_text.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "model/folding.h"
 #include "model/ids.h"
 #include "text/unicode.h"
@@ -16,13 +18,6 @@ namespace kavelo::app {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-const model::Doc* find_active(const AppState& state, const std::string& id) {
-    for (const model::Doc& doc : state.data.docs)
-        if (doc.id == id) return &doc;
-    return nullptr;
-}
 
 std::string cut_to_chars(const std::string& text, std::size_t max_chars) {
     std::u32string cps = text::to_code_points(text);
@@ -45,12 +40,12 @@ void on_close_detail(AppState& s, MainWindow& w) {
 }
 
 void on_open_relations_dialog(AppState& s, MainWindow& w, const QString& qid) {
-    const model::Doc* doc = find_active(s, qid.toStdString());
+    const model::Doc* doc = model::find_doc(s.data.docs, qid.toStdString());
     if (!doc) return;
     s.links_doc_id = doc->id;
-    w.set_links_subtitle(qs(doc->type + " " + doc->code + LABEL_SEPARATOR + doc->title));
+    w.set_links_subtitle(to_qstring(doc->type + " " + doc->code + LABEL_SEPARATOR + doc->title));
     QStringList kinds;
-    for (const model::RelationKind& kind : model::RELATION_KINDS) kinds << qs(std::string(kind.label));
+    for (const model::RelationKind& kind : model::RELATION_KINDS) kinds << to_qstring(std::string(kind.label));
     w.set_link_kind_choices(kinds);
     w.set_link_kind_index(DEFAULT_LINK_KIND_INDEX);
     w.set_link_direction_index(0);
@@ -121,18 +116,18 @@ std::vector<RelationItem> relation_rows(const AppState& state, const std::string
     for (const model::Relation& rel : state.data.relations) {
         const bool outgoing = rel.from == doc_id;
         if (!outgoing && rel.to != doc_id) continue;
-        const model::Doc* other = find_active(state, outgoing ? rel.to : rel.from);
+        const model::Doc* other = model::find_doc(state.data.docs, outgoing ? rel.to : rel.from);
         if (!other) continue;
         const std::string label = model::relation_kind_label(rel.type);
         RelationItem row;
-        row.id = qs(rel.id);
+        row.id = to_qstring(rel.id);
         const std::string kind_label = outgoing ? label : INCOMING_RELATION_PREFIX + text::to_lower(label);
-        row.kind_label = qs(kind_label);
-        row.other_id = qs(other->id);
+        row.kind_label = to_qstring(kind_label);
+        row.other_id = to_qstring(other->id);
         if (form == RelationRowForm::DETAIL) {
-            row.other_text = qs(other->code.empty() ? other->title : other->code);
+            row.other_text = to_qstring(other->code.empty() ? other->title : other->code);
         } else {
-            row.other_text = qs(kind_label + ": " + other->code + " " + other->title);
+            row.other_text = to_qstring(kind_label + ": " + other->code + " " + other->title);
         }
         rows.push_back(std::move(row));
     }
@@ -140,19 +135,19 @@ std::vector<RelationItem> relation_rows(const AppState& state, const std::string
 }
 
 void show_document_detail(AppState& state, MainWindow& w, const std::string& id) {
-    const model::Doc* doc = find_active(state, id);
+    const model::Doc* doc = model::find_doc(state.data.docs, id);
     if (!doc) return;
     state.detail_doc_id = id;
-    w.set_detail_id(qs(doc->id));
-    w.set_detail_title(qs(doc->title));
-    w.set_detail_code(qs(doc->code));
-    w.set_detail_issuer(qs(doc->issuer));
-    w.set_detail_date(qs(model::display_date_or_dash(doc->date)));
-    w.set_detail_type(qs(doc->type));
-    w.set_detail_field(qs(doc->field));
-    w.set_detail_signer(qs(doc->signer));
-    w.set_detail_position(qs(doc->position));
-    w.set_detail_note(qs(doc->note));
+    w.set_detail_id(to_qstring(doc->id));
+    w.set_detail_title(to_qstring(doc->title));
+    w.set_detail_code(to_qstring(doc->code));
+    w.set_detail_issuer(to_qstring(doc->issuer));
+    w.set_detail_date(to_qstring(model::display_date_or_dash(doc->date)));
+    w.set_detail_type(to_qstring(doc->type));
+    w.set_detail_field(to_qstring(doc->field));
+    w.set_detail_signer(to_qstring(doc->signer));
+    w.set_detail_position(to_qstring(doc->position));
+    w.set_detail_note(to_qstring(doc->note));
     w.set_detail_has_file(doc->hasFile);
     w.set_detail_relation_rows(relation_rows(state, id, RelationRowForm::DETAIL));
     w.set_detail_dialog_visible(true);
@@ -170,7 +165,7 @@ void refresh_links_dialog(AppState& state, MainWindow& w, const QString& filter)
         const std::string label = target_label(doc);
         if (!query.empty() && model::fold_accents(label).find(query) == std::string::npos) continue;
         ids.push_back(doc.id);
-        choices << qs(cut_to_chars(label, LINK_LABEL_MAX_CHARS));
+        choices << to_qstring(cut_to_chars(label, LINK_LABEL_MAX_CHARS));
     }
     state.link_target_ids = std::move(ids);
     w.set_link_target_choices(choices);

@@ -14,6 +14,7 @@
 #include "model/attachments.h"
 #include "model/categories.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "model/ids.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
@@ -85,12 +86,6 @@ const model::Doc* duplicate_of(const AppState& state, const std::string& code,
         if (editing_id && doc.id == *editing_id) continue;
         if (code_key(doc.code) == key) return &doc;
     }
-    return nullptr;
-}
-
-model::Doc* find_active(AppState& state, const std::string& id) {
-    for (model::Doc& doc : state.data.docs)
-        if (doc.id == id) return &doc;
     return nullptr;
 }
 
@@ -173,7 +168,7 @@ void save_document(AppState& state, MainWindow& w, bool force) {
     values.note = trimmed(w.form_note());
 
     if (form.editing_id) {
-        if (model::Doc* doc = find_active(state, id)) {
+        if (model::Doc* doc = model::find_doc(state.data.docs, id)) {
             apply_form_to_doc(values, *doc, attachment, form.attachment_removed);
         }
     } else {

@@ -12,6 +12,7 @@
 #include "app/refresh.h"
 #include "app/settings.h"
 #include "model/categories.h"
+#include "model/chunks.h"
 #include "model/dates.h"
 #include "model/search_text.h"
 #include "platform/files.h"
@@ -23,6 +24,9 @@ namespace kavelo::app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Folding is cheap per document; threads pay off for stores this large.
+constexpr std::size_t SEARCH_TEXT_PARALLEL_MIN_DOCS = 20'000;
 
 bool path_exists(const fs::path& p) {
     std::error_code ec;
@@ -81,15 +85,32 @@ LoadedStore load_store(const fs::path& data_dir) {
     return out;
 }
 
-SharedState start_app_in(MainWindow& window, const fs::path& data_dir) {
+PreparedStore prepare_store(const fs::path& data_dir) {
     std::error_code ec;
     fs::create_directories(data_dir / FILES_DIR_NAME, ec);  // a failure shows later as failed saves
 
-    LoadedStore loaded = load_store(data_dir);
-    model::ensure_categories(loaded.data);
-    for (model::Doc& doc : loaded.data.docs) model::rebuild_search_text(doc);
-    for (model::Doc& doc : loaded.data.trash) model::rebuild_search_text(doc);
+    PreparedStore prepared{data_dir, load_store(data_dir)};
+    model::Data& data = prepared.loaded.data;
+    model::ensure_categories(data);
+    // Active documents first, then the trashed ones; each text depends on its document only.
+    const std::size_t total = data.docs.size() + data.trash.size();
+    model::run_in_chunks(total, model::chunk_count(total, SEARCH_TEXT_PARALLEL_MIN_DOCS),
+                         [&](std::size_t, std::size_t begin, std::size_t end) {
+                             for (std::size_t i = begin; i < end; ++i) {
+                                 model::rebuild_search_text(i < data.docs.size() ? data.docs[i]
+                                                                                 : data.trash[i - data.docs.size()]);
+                             }
+                         });
+    return prepared;
+}
 
+SharedState start_app_in(MainWindow& window, const fs::path& data_dir) {
+    return start_app_with(window, prepare_store(data_dir));
+}
+
+SharedState start_app_with(MainWindow& window, PreparedStore prepared) {
+    LoadedStore& loaded = prepared.loaded;
+    const fs::path& data_dir = prepared.data_dir;
     AppState state;
     state.data_dir = data_dir;
     state.data_file_ok = loaded.data_file_ok;

@@ -36,6 +36,21 @@ struct LoadedStore {
 // neither can be used. Never fails.
 LoadedStore load_store(const std::filesystem::path& data_dir);
 
+// The part of start-up that touches no window: creates the files folder of `data_dir`,
+// loads the store, completes its category lists and builds every document's search text
+// (on several cores for a large store). Never fails. Any thread; the program runs it on a
+// worker while the window's QML loads.
+struct PreparedStore {
+    std::filesystem::path data_dir;
+    LoadedStore loaded;
+};
+PreparedStore prepare_store(const std::filesystem::path& data_dir);
+
+// The rest of start-up over a prepared store: reads the settings, builds the state, puts it
+// in the UI thread's slot, refreshes the window and installs every handler. UI thread,
+// before the window is shown.
+SharedState start_app_with(MainWindow& window, PreparedStore prepared);
+
 // Runs start-up against `data_dir`: creates its files folder, loads the store and settings,
 // builds the state, puts it in the UI thread's slot, refreshes the window and installs every
 // handler. Never fails. UI thread, before the window is shown.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/refresh.h"
 #include "model/categories.h"
 #include "model/dates.h"
+#include "model/doc_query.h"
 #include "store/attachment_files.h"
 #include "text/unicode.h"
 
@@ -63,9 +65,9 @@ void on_restore_document(AppState& s, MainWindow& w, const QString& id) {
 
 void run_move_to_trash(AppState& state, MainWindow& window, const std::string& id) {
     auto& docs = state.data.docs;
-    const auto it = std::find_if(docs.begin(), docs.end(), [&](const model::Doc& d) { return d.id == id; });
-    if (it == docs.end()) return;
-    model::Doc doc = model::remove_doc_at(docs, static_cast<std::size_t>(it - docs.begin()));
+    const std::optional<std::size_t> at = model::find_doc_index(docs, id);
+    if (!at) return;
+    model::Doc doc = model::remove_doc_at(docs, *at);
     doc.deletedAt = model::now_rfc3339();
     model::insert_doc_front(state.data.trash, std::move(doc));
     save_and_refresh(state, window, MOVED_TO_TRASH_TOAST);
@@ -91,9 +93,9 @@ void run_restore_anyway(AppState& state, MainWindow& window, const std::string& 
 
 void restore_from_trash(AppState& state, MainWindow& window, const std::string& id, bool force) {
     auto& trash = state.data.trash;
-    const auto it = std::find_if(trash.begin(), trash.end(), [&](const model::Doc& d) { return d.id == id; });
-    if (it == trash.end()) return;
-    const std::string key = code_key(it->code);
+    const std::optional<std::size_t> at = model::find_doc_index(trash, id);
+    if (!at) return;
+    const std::string key = code_key(trash[*at].code);
     if (!force && !key.empty()) {
         for (const model::Doc& active : state.data.docs) {
             if (code_key(active.code) != key) continue;
@@ -106,7 +108,7 @@ void restore_from_trash(AppState& state, MainWindow& window, const std::string& 
             return;
         }
     }
-    model::Doc doc = model::remove_doc_at(trash, static_cast<std::size_t>(it - trash.begin()));
+    model::Doc doc = model::remove_doc_at(trash, *at);
     doc.deletedAt.reset();
     model::insert_doc_front(state.data.docs, std::move(doc));
     model::ensure_categories(state.data);

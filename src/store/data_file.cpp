@@ -10,8 +10,11 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "model/chunks.h"
 #include "model/dates.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
@@ -24,6 +27,10 @@ namespace {
 using model::Data;
 using model::Doc;
 using model::Relation;
+
+// Document lists at least this long (in bytes from their start) are read on several threads.
+constexpr std::size_t PARALLEL_READ_MIN_BYTES = 4u << 20;
+constexpr std::size_t PARALLEL_READ_MIN_DOCS = 4096;
 
 struct ParseError {
     std::string message;
@@ -109,6 +116,7 @@ private:
         std::string out;
         std::size_t run = pos_;
         while (true) {
+            skip_plain_ascii();
             if (pos_ >= s_.size()) fail("EOF while parsing a string");
             unsigned char c = static_cast<unsigned char>(s_[pos_]);
             if (c == '"') {
@@ -125,12 +133,40 @@ private:
             }
             if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
             if (c >= 0x80) {
+                // The two- and three-byte forms Vietnamese text is made of need no range checks
+                // beyond their continuation bytes.
+                const auto* p = reinterpret_cast<const unsigned char*>(s_.data()) + pos_;
+                const std::size_t left = s_.size() - pos_;
+                if (c >= 0xC2 && c <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+                    pos_ += 2;
+                    continue;
+                }
+                if (c >= 0xE1 && c <= 0xEC && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+                    pos_ += 3;
+                    continue;
+                }
                 std::size_t len = utf8_length(c);
                 if (len == 0 || !valid_utf8_at(pos_, len)) fail("invalid unicode code point");
                 pos_ += len;
                 continue;
             }
             ++pos_;
+        }
+    }
+
+    // Moves past the bytes that need no look inside a string, eight at a time: printable
+    // ASCII other than the quote and the backslash. Stops in front of the first other byte
+    // (or of the last few bytes of the text), which the caller then reads one by one.
+    void skip_plain_ascii() {
+        constexpr std::uint64_t ONES = 0x0101010101010101ull;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+        auto has_byte_below = [](std::uint64_t w, std::uint64_t n) { return (w - ONES * n) & ~w & HIGHS; };
+        auto has_byte = [&](std::uint64_t w, std::uint64_t b) { return has_byte_below(w ^ (ONES * b), 1); };
+        while (pos_ + 8 <= s_.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s_.data() + pos_, 8);
+            if ((w & HIGHS) | has_byte_below(w, 0x20) | has_byte(w, '"') | has_byte(w, '\\')) return;
+            pos_ += 8;
         }
     }
 
@@ -395,17 +431,108 @@ private:
         return r;
     }
 
+    // A list of documents. A large one is read on several threads: a scan of the array's
+    // structure finds its elements, readers of their own read them in parts, and the parts
+    // fill the list in order. On any doubt (a part that fails, a structure the scan cannot
+    // follow) the list is read again the plain way, so the records and every error are those
+    // of the plain reading.
+    void read_doc_list(std::vector<Doc>& list) {
+        const std::size_t start = pos_;
+        const std::size_t before = list.size();
+        if (s_.size() - pos_ >= PARALLEL_READ_MIN_BYTES && read_doc_list_in_parts(list)) return;
+        list.resize(before);
+        pos_ = start;
+        read_array([&] { list.push_back(read_doc()); });
+    }
+
+    // The elements of the array at pos_ as [begin, end) spans, each ending at its ',' or the
+    // closing ']', and the position of that ']'; none when the scan does not reach it.
+    std::optional<std::size_t> scan_array(std::vector<std::pair<std::size_t, std::size_t>>& spans) const {
+        const char* d = s_.data();
+        const std::size_t n = s_.size();
+        std::size_t i = pos_;
+        while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\n' || d[i] == '\r')) ++i;
+        if (i >= n || d[i] != '[') return std::nullopt;
+        std::size_t element = ++i;
+        int depth = 0;
+        for (; i < n; ++i) {
+            const char c = d[i];
+            if (c == '"') {
+                for (++i; i < n && d[i] != '"'; ++i) {
+                    i = next_quote_or_backslash(i);
+                    if (i >= n || d[i] == '"') break;
+                    ++i;  // past the backslash; the loop steps past the escaped byte
+                }
+                if (i >= n) return std::nullopt;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) {
+                    if (c != ']') return std::nullopt;
+                    spans.emplace_back(element, i);
+                    return i;
+                }
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                spans.emplace_back(element, i);
+                element = i + 1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The first position at or after `i` holding a quote or a backslash (or the text's end),
+    // looked for eight bytes at a time.
+    std::size_t next_quote_or_backslash(std::size_t i) const {
+        constexpr std::uint64_t ONES = 0x0101010101010101ull;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+        auto has_zero = [](std::uint64_t w) { return (w - ONES) & ~w & HIGHS; };
+        const char* d = s_.data();
+        while (i + 8 <= s_.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            if (has_zero(w ^ (ONES * '"')) | has_zero(w ^ (ONES * '\\'))) break;
+            i += 8;
+        }
+        while (i < s_.size() && d[i] != '"' && d[i] != '\\') ++i;
+        return i;
+    }
+
+    bool read_doc_list_in_parts(std::vector<Doc>& list) {
+        if (depth_ + 1 >= JSON_DEPTH_LIMIT) return false;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        const std::optional<std::size_t> close = scan_array(spans);
+        if (!close || spans.size() < PARALLEL_READ_MIN_DOCS) return false;
+        const std::size_t before = list.size();
+        list.resize(before + spans.size());
+        std::atomic<bool> failed{false};
+        model::run_in_chunks(spans.size(), model::chunk_count(spans.size(), PARALLEL_READ_MIN_DOCS),
+                             [&](std::size_t, std::size_t begin, std::size_t end) {
+                                 try {
+                                     Reader part(s_);
+                                     part.depth_ = depth_ + 1;  // inside the array, as read_array reads
+                                     for (std::size_t k = begin; k < end && !failed.load(); ++k) {
+                                         part.pos_ = spans[k].first;
+                                         list[before + k] = part.read_doc();
+                                         part.skip_ws();
+                                         if (part.pos_ != spans[k].second) failed = true;
+                                     }
+                                 } catch (...) {
+                                     failed = true;
+                                 }
+                             });
+        if (failed) return false;
+        pos_ = *close + 1;
+        return true;
+    }
+
     Data read_data() {
         static constexpr std::string_view NAMES[] = {"docs", "trash", "types", "fields", "relations"};
         Data data;
         read_record("struct Data", NAMES, 5, [&](std::size_t i) {
             switch (i) {
                 case 0:
-                case 1: {
-                    auto& list = i == 0 ? data.docs : data.trash;
-                    read_array([&] { list.push_back(read_doc()); });
-                    break;
-                }
+                case 1: read_doc_list(i == 0 ? data.docs : data.trash); break;
                 case 2:
                 case 3: {
                     auto& list = i == 2 ? data.types : data.fields;

@@ -186,6 +186,37 @@ TEST(DocumentList, SearchIgnoresDiacriticsAndCase) {
     }
 }
 
+// Typing on narrows the last matches; anything else between two keystrokes (here a document
+// changed through a borrow of the state, with no rebuild) makes the next one scan them all.
+TEST(DocumentList, TypingOnSeesDocumentsChangedBetweenKeystrokes) {
+    ListFixture f;
+    f.set_docs({doc("d1", "Quyết định khen thưởng"), doc("d2", "Công văn"), doc("d3", "Quyết toán")});
+    struct Step {
+        const char* name;
+        const char* query;
+        const char* retitle_d2;  // given: d2's title changes before the keystroke
+        std::vector<std::string> ids;
+    };
+    const Step steps[] = {
+        {"first word", "quyet", nullptr, {"d1", "d3"}},
+        {"typed on", "quyet d", nullptr, {"d1"}},
+        {"typed on after a change", "quyet di", "Quyết định mới", {"d1", "d2"}},
+        {"typed on again", "quyet din", nullptr, {"d1", "d2"}},
+        {"shortened", "quyet", nullptr, {"d1", "d2", "d3"}},
+        {"another word", "cong", nullptr, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.retitle_d2) {
+            auto s = f.app.state->borrow_mut();
+            s->data.docs[1].title = step.retitle_d2;
+            model::rebuild_search_text(s->data.docs[1]);
+        }
+        f.w.on_search_changed(qs(step.query));
+        EXPECT_EQ(f.ids(), step.ids);
+    }
+}
+
 TEST(DocumentList, SearchChangedKeepsTheTextUntrimmedAndNeverWritesTheWindowsSearchText) {
     ListFixture f;
     f.set_docs(numbered(60));

@@ -117,6 +117,45 @@ TEST(OcrPdfPages, PositionsNameTheImagesAndFailuresLeaveNothing) {
     EXPECT_EQ(beyond.error(), "Không đọc được trang PDF: page not found or content error");
 }
 
+// Pages are recognised at the same time; the text keeps page order, and the error is the one
+// reading the pages one after another meets first (rendering a page before recognising it).
+TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
+    kavelo::testing::TempDir dir;
+    kavelo::testing::write_bytes(dir / "three.pdf", blank_pdf({{200, 100}, {200, 50}, {200, 100}}));
+    // The first page's recognition is the slowest, so it ends last.
+    auto slow_first = write_program(dir / "tess", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; head -n 2 \"$1\" | tail -n 1");
+    auto fails_on_second = write_program(
+        dir / "fail2", "case \"$1\" in *_1.ppm) printf 'trang hai' >&2; exit 1;; esac; sleep 0.1; echo ok");
+    auto fails_on_all = write_program(dir / "failall", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; "
+                                                         "printf 'hỏng %s' \"${1##*_}\" >&2; exit 1");
+    struct Row {
+        const char* name;
+        std::filesystem::path program;
+        std::vector<int> pages;
+        bool ok;
+        std::string expected;  // the text, or the error
+    };
+    const std::vector<Row> rows = {
+        {"texts in page order", slow_first, {0, 1, 2}, true, "2000 1000\n\n2000 500\n\n2000 1000\n\n"},
+        {"a failing recognition", fails_on_second, {0, 1, 2}, false, "Tesseract báo lỗi: trang hai"},
+        {"the first page's error though it ends last", fails_on_all, {0, 1}, false, "Tesseract báo lỗi: hỏng 0.ppm"},
+        {"a recognition error before a page that cannot be read", fails_on_second, {0, 1, 7}, false,
+         "Tesseract báo lỗi: trang hai"},
+        {"a page that cannot be read after good ones", slow_first, {0, 7, 1}, false,
+         "Không đọc được trang PDF: page not found or content error"},
+    };
+    std::lock_guard lock(pdfium_lock());
+    Bound b = open_pdf(dir / "three.pdf");
+    ASSERT_TRUE(b.document);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto text = ocr_pdf_pages(fake_setup(row.program), *b.document, row.pages);
+        ASSERT_EQ(text.ok(), row.ok) << (text.ok() ? *text : text.error());
+        EXPECT_EQ(text.ok() ? *text : text.error(), row.expected);
+        for (std::size_t n = 0; n < 3; ++n) EXPECT_FALSE(std::filesystem::exists(page_image_path(n))) << n;
+    }
+}
+
 TEST(OcrPdfPages, AbsurdPageSizeIsRefused) {
     kavelo::testing::TempDir dir;
     kavelo::testing::write_bytes(dir / "tall.pdf", blank_pdf({{10, 14000}}));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "text/unicode.h"
 
 namespace kavelo::model {
@@ -63,12 +67,39 @@ TEST(DistinctIssuers, SortsByLowerCaseBytesAndDropsAdjacentRepeats) {
         {"case_variants_stay", {"X", "x", "X"}, {"X", "x", "X"}},
         {"vietnamese_after_ascii", {"Ủy ban", "Bộ Tư pháp", "Sở"}, {"Bộ Tư pháp", "Sở", "Ủy ban"}},
         {"blank_kept", {" ", "A"}, {" ", "A"}},
+        {"variants_among_others", {"X", "b", "x", "B", "X", "x", "a"}, {"a", "b", "B", "X", "x", "X", "x"}},
+        {"variant_repeats_next_to_each_other", {"Đ", "đ", "đ", "Đ", "c"}, {"c", "Đ", "đ", "Đ"}},
+        {"many_repeats", {"Sở", "Bộ", "Sở", "Sở", "Bộ"}, {"Bộ", "Sở"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<Doc> docs;
         for (const auto& i : row.issuers) docs.push_back(doc_with("", "", i));
         EXPECT_EQ(distinct_issuers(docs), row.expected);
+    }
+}
+
+// Every document's issuer lower-cased and stably sorted, then adjacent repeats dropped: the
+// result distinct_issuers must give, on stores mixing repeats and case variants.
+TEST(DistinctIssuers, EqualsSortingEveryDocument) {
+    const char* const names[] = {"Bộ Tư pháp", "bộ tư pháp", "BỘ TƯ PHÁP", "Sở Nội vụ", "", " ", "UBND", "ubnd", "Ủy ban"};
+    std::uint32_t seed = 7;
+    for (std::size_t n : {1u, 2u, 10u, 200u}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<Doc> docs;
+            for (std::size_t i = 0; i < n; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                docs.push_back(doc_with("", "", names[(seed >> 16) % std::size(names)]));
+            }
+            std::vector<std::pair<std::string, std::string>> keyed;
+            for (const Doc& d : docs)
+                if (!d.issuer.empty()) keyed.emplace_back(text::to_lower(d.issuer), d.issuer);
+            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::string> expected;
+            for (const auto& [key, issuer] : keyed)
+                if (expected.empty() || expected.back() != issuer) expected.push_back(issuer);
+            ASSERT_EQ(distinct_issuers(docs), expected) << "n " << n << " round " << round;
+        }
     }
 }
 

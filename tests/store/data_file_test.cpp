@@ -213,6 +213,62 @@ TEST(DataJsonSlices, JoinedAreTheWholeText) {
     }
 }
 
+// Large document lists are read in parts on several threads; the records and every error
+// must be those of reading the list from start to end.
+TEST(ParseData, LargeListsReadAsAWhole) {
+    Data data;
+    for (int i = 0; i < 9000; ++i) {  // 6,000 active documents: enough to be read in parts
+        Doc d = sample_doc();
+        d.id = "doc_" + std::to_string(i);
+        // Texts with the array's own punctuation inside strings, escaped quotes included.
+        d.title = "Quyết định \"số\" " + std::to_string(i) + " ],[{\"x\":1}, \\" + std::string(400, 'a');
+        (i % 3 ? data.docs : data.trash).push_back(d);
+    }
+    data.types = {"Quyết định"};
+    const std::string json = data_to_json(data);
+    ASSERT_GT(json.size(), std::size_t{4} << 20);
+    // Where to spoil the text: the id of a document in the middle, and the comma before it.
+    const std::size_t id_at = json.find("\"doc_3001\"");
+    const std::size_t comma_at = json.rfind("},{", id_at) + 1;
+    ASSERT_NE(id_at, std::string::npos);
+    auto with = [&](std::size_t at, std::string_view bytes) {
+        std::string out = json;
+        out.replace(at, 1, bytes);
+        return out;
+    };
+    std::string spaced = json;
+    for (std::size_t at = spaced.find("},{"); at != std::string::npos; at = spaced.find("},{", at + 8))
+        spaced.replace(at, 3, "} ,\n\t{");
+    struct Row {
+        const char* name;
+        std::string json;
+        std::string error;  // empty: reads back as `data`
+    };
+    const std::vector<Row> rows = {
+        {"compact", json, ""},
+        {"blanks and line breaks between documents", spaced, ""},
+        {"control character in an id", with(id_at + 3, "\x01"),
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
+             std::to_string(id_at + 4)},
+        {"brace for a comma", with(comma_at, "}"), "expected `,` or `]` at line 1 column " + std::to_string(comma_at + 2)},
+        {"cut in an id", json.substr(0, id_at + 3),
+         "EOF while parsing a string at line 1 column " + std::to_string(id_at + 3)},
+        {"repeated key in a document", with(id_at - 6, "{\"id\":\"x\","),
+         "duplicate field `id` at line 1 column " + std::to_string(id_at - 6 + 16)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto r = parse_data(row.json);
+        if (row.error.empty()) {
+            ASSERT_TRUE(r.ok()) << r.error();
+            EXPECT_TRUE(*r == data);
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), row.error);
+        }
+    }
+}
+
 class SaveData : public ::testing::Test {
 protected:
     Data store_with(const std::string& title) {

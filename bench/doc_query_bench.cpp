@@ -1,0 +1,114 @@
+// Speed of the core list operations without Qt, over generated stores, one line per case:
+// accent folding through the table against the Unicode path, distinct_issuers against
+// sorting every document's issuer, and the list scan on one core against several.
+//
+//   doc_query_bench [documents]      (default: 1000000)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/categories.h"
+#include "model/chunks.h"
+#include "model/doc_query.h"
+#include "model/folding.h"
+#include "model/search_text.h"
+#include "text/unicode.h"
+
+namespace {
+
+using namespace kavelo;
+using Clock = std::chrono::steady_clock;
+
+const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện", "Công an tỉnh"};
+const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo", "Nghị quyết"};
+const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai", "công tác", "năm", "quản lý",
+                             "đất đai", "khen thưởng", "tổ chức", "cán bộ", "đầu tư", "xây dựng", "phòng chống"};
+
+model::Doc generated(std::size_t i) {
+    model::Doc d;
+    d.id = "doc_" + std::to_string(i);
+    d.code = std::to_string(i % 997) + "/QĐ-UBND";
+    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " + WORDS[(i / 7) % 14];
+    d.issuer = std::string(ISSUERS[i % 5]) + (i % 3 == 0 ? "" : " " + std::to_string(i % 40));
+    d.type = TYPES[i % 6];
+    d.signer = "Nguyễn Văn " + std::to_string(i % 50);
+    d.position = "Chủ tịch";
+    d.date = std::to_string(2000 + i % 25) + "-01-15";
+    return d;
+}
+
+double ms_of(const std::function<void()>& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median_ms(int rounds, const std::function<void()>& f) {
+    std::vector<double> v;
+    for (int i = 0; i < rounds; ++i) v.push_back(ms_of(f));
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The search text as the Unicode path builds it (the same joining as rebuild_search_text).
+std::string unicode_search_text(const model::Doc& doc) {
+    std::string joined;
+    for (const std::string* part : {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
+        if (part->empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += *part;
+    }
+    return model::fold_accents_unicode(joined);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1'000'000;
+    std::vector<model::Doc> docs;
+    docs.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) docs.push_back(generated(i));
+
+    const std::size_t fold_n = std::min<std::size_t>(n, 100'000);
+    std::size_t sink = 0;
+    const double table = median_ms(3, [&] {
+        for (std::size_t i = 0; i < fold_n; ++i) model::rebuild_search_text(docs[i]);
+    });
+    const double unicode = median_ms(3, [&] {
+        for (std::size_t i = 0; i < fold_n; ++i) sink += unicode_search_text(docs[i]).size();
+    });
+    std::printf("search texts      %8zu docs  table %8.2f ms  unicode path %8.2f ms  ratio %.2f\n", fold_n, table,
+                unicode, table / unicode);
+    for (model::Doc& d : docs) model::rebuild_search_text(d);
+
+    const double distinct = median_ms(3, [&] { sink += model::distinct_issuers(docs).size(); });
+    const double every = median_ms(3, [&] {
+        std::vector<std::pair<std::string, const std::string*>> keyed;
+        for (const model::Doc& d : docs)
+            if (!d.issuer.empty()) keyed.emplace_back(text::to_lower(d.issuer), &d.issuer);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sink += keyed.size();
+    });
+    std::printf("distinct_issuers  %8zu docs  %8.2f ms  sorting every issuer %8.2f ms  ratio %.2f\n", n, distinct, every,
+                distinct / every);
+
+    for (const char* query : {"q", "quyet", "quyet dinh khen"}) {
+        model::DocFilter filter;
+        filter.query = query;
+        const double scan = median_ms(5, [&] { sink += model::filter_docs(docs, filter).size(); });
+        const double one_core = median_ms(5, [&] {
+            std::size_t hits = 0;
+            for (auto i = filter.next(docs, 0); i; i = filter.next(docs, *i + 1)) ++hits;
+            sink += hits;
+        });
+        std::printf("filter_docs %-16s %8zu docs  %7.2f ms in %zu parts  one core %8.2f ms\n", query, n, scan,
+                    model::chunk_count(n, model::PARALLEL_SCAN_MIN_DOCS), one_core);
+    }
+    return sink == 42 ? 1 : 0;
+}

@@ -1,0 +1,260 @@
+#include "model/doc_query.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/search_text.h"
+
+namespace kavelo::model {
+namespace {
+
+Doc make_doc(std::string id, std::string title, std::string issuer = "", std::string type = "", std::string field = "",
+             std::string date = "", bool starred = false) {
+    Doc d;
+    d.id = std::move(id);
+    d.title = std::move(title);
+    d.issuer = std::move(issuer);
+    d.type = std::move(type);
+    d.field = std::move(field);
+    d.date = std::move(date);
+    d.starred = starred;
+    rebuild_search_text(d);
+    return d;
+}
+
+TEST(DateYear, TakesFourBytesOnACharacterBoundary) {
+    struct Row {
+        const char* name;
+        const char* date;
+        std::optional<std::string_view> year;
+    };
+    const Row rows[] = {
+        {"stored_date", "2024-03-05", "2024"},
+        {"exactly_four", "2024", "2024"},
+        {"too_short", "202", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"cuts_a_character", "abcđ", std::nullopt},
+        {"ends_before_a_character", "2024đ", "2024"},
+        {"four_bytes_ending_in_a_lead_byte", "abc\xC4", "abc\xC4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(date_year(row.date), row.year);
+    }
+}
+
+TEST(QueryMatcher, FindsPlainSubstrings) {
+    struct Row {
+        const char* name;
+        const char* query;
+        const char* text;
+        bool found;
+    };
+    const Row rows[] = {
+        {"empty_query", "", "anything", true},
+        {"empty_query_empty_text", "", "", true},
+        {"one_byte", "q", "quyet", true},
+        {"one_byte_missing", "z", "quyet dinh", false},
+        {"short_at_end", "nh", "quyet dinh", true},
+        {"long_at_start", "quyet dinh", "quyet dinh ve viec", true},
+        {"long_at_end", "ve viec", "quyet dinh ve viec", true},
+        {"long_exact", "quyet dinh", "quyet dinh", true},
+        {"longer_than_text", "quyet dinh so", "quyet dinh", false},
+        {"repeated_prefix", "aab", "aaaaaab", true},
+        {"near_miss", "aaab", "aaba aaba", false},
+        {"multi_byte_kept", "i\u0307 x", "ai\u0307 x", true},
+        {"words_not_split", "dinh quyet", "quyet dinh", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QueryMatcher(row.query).found_in(row.text), row.found);
+    }
+}
+
+TEST(QueryMatcher, BuildsTheSearchTextWhenNotCached) {
+    Doc d = make_doc("a", "Quyết định");
+    d.cached_search_text.clear();
+    EXPECT_TRUE(QueryMatcher("quyet").matches(d));
+    EXPECT_FALSE(QueryMatcher("khac").matches(d));
+    EXPECT_TRUE(d.cached_search_text.empty());
+}
+
+TEST(DocFilter, AppliesEachTest) {
+    const std::vector<Doc> docs = {
+        make_doc("a", "Quyết định khen thưởng", "Bộ Tư pháp", "Quyết định", "Hình sự", "2024-03-05", true),
+        make_doc("b", "Công văn", "bộ tư pháp", "Công văn", "", "2023-01-01"),
+        make_doc("c", "Thông báo", "Bộ Tư pháp ", " ", "Dân sự", ""),
+        make_doc("d", "Kế hoạch", "", "Kế hoạch", "  ", "2024"),
+    };
+    struct Row {
+        const char* name;
+        DocFilter filter;
+        std::vector<std::uint32_t> ids;
+    };
+    auto with = [](auto set) {
+        DocFilter f;
+        set(f);
+        return f;
+    };
+    const Row rows[] = {
+        {"no_filter", {}, {0, 1, 2, 3}},
+        {"starred_only", with([](DocFilter& f) { f.starred_only = true; }), {0}},
+        {"issuer_exact", with([](DocFilter& f) { f.issuer = "Bộ Tư pháp"; }), {0}},
+        {"issuer_trailing_blank", with([](DocFilter& f) { f.issuer = "Bộ Tư pháp "; }), {2}},
+        {"type_exact", with([](DocFilter& f) { f.type = "Công văn"; }), {1}},
+        {"field_exact", with([](DocFilter& f) { f.field = "Dân sự"; }), {2}},
+        {"year", with([](DocFilter& f) { f.year = "2024"; }), {0, 3}},
+        {"year_three_bytes", with([](DocFilter& f) { f.year = "202"; }), {}},
+        {"year_five_bytes", with([](DocFilter& f) { f.year = "2024-"; }), {}},
+        {"unclassified_type", with([](DocFilter& f) { f.unclassified = CategoryField::TYPE; }), {2}},
+        {"unclassified_field", with([](DocFilter& f) { f.unclassified = CategoryField::FIELD; }), {1, 3}},
+        {"unclassified_issuer", with([](DocFilter& f) { f.unclassified = CategoryField::ISSUER; }), {3}},
+        {"query_folded", with([](DocFilter& f) { f.query = fold_query("  KHEN thuong "); }), {0}},
+        {"query_searches_issuer", with([](DocFilter& f) { f.query = "bo tu phap"; }), {0, 1, 2}},
+        {"query_not_type_or_field", with([](DocFilter& f) { f.query = "hinh su"; }), {}},
+        {"query_and_year", with([](DocFilter& f) {
+             f.query = "bo";
+             f.year = "2023";
+         }),
+         {1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(filter_docs(docs, row.filter), row.ids);
+        std::vector<std::uint32_t> walked;
+        for (auto i = row.filter.next(docs, 0); i; i = row.filter.next(docs, *i + 1))
+            walked.push_back(static_cast<std::uint32_t>(*i));
+        EXPECT_EQ(walked, row.ids);
+    }
+}
+
+TEST(DocFilter, NarrowsOnlyWithTheSameTestsAndAnExtendedQuery) {
+    DocFilter before;
+    before.query = "quyet";
+    before.year = "2024";
+    struct Row {
+        const char* name;
+        std::string query;
+        std::string year;
+        bool narrows;
+    };
+    const Row rows[] = {
+        {"extended_at_end", "quyet dinh", "2024", true},
+        {"extended_at_start", "so quyet", "2024", true},
+        {"same", "quyet", "2024", true},
+        {"shortened", "quye", "2024", false},
+        {"other_year", "quyet dinh", "2023", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DocFilter next = before;
+        next.query = row.query;
+        next.year = row.year;
+        EXPECT_EQ(next.narrows(before), row.narrows);
+    }
+}
+
+// Large enough to be scanned on several threads: the chunks join back in stored order, and a
+// narrowing scan over the previous hits finds what a full scan finds.
+TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
+    std::vector<Doc> docs;
+    const char* const words[] = {"quyết định", "công văn", "kế hoạch", "đầu tư", "khen thưởng"};
+    for (std::size_t i = 0; i < 3 * PARALLEL_SCAN_MIN_DOCS + 17; ++i) {
+        docs.push_back(make_doc("doc_" + std::to_string(i), std::string(words[i % 5]) + " " + words[(i / 5) % 5] +
+                                                                " số " + std::to_string(i),
+                                "", "", "", i % 3 ? "2024-01-01" : "2023-01-01", i % 7 == 0));
+    }
+    DocFilter first;
+    first.query = "quyet";
+    std::vector<std::uint32_t> previous = filter_docs(docs, first);
+    for (const char* query : {"quyet d", "quyet dinh cong", "quyet dinh cong van so 1"}) {
+        SCOPED_TRACE(query);
+        DocFilter f;
+        f.query = query;
+        std::vector<std::uint32_t> walked;
+        for (auto i = f.next(docs, 0); i; i = f.next(docs, *i + 1)) walked.push_back(static_cast<std::uint32_t>(*i));
+        ASSERT_FALSE(walked.empty());
+        EXPECT_EQ(filter_docs(docs, f), walked);
+        ASSERT_TRUE(f.narrows(first));
+        EXPECT_EQ(filter_docs_among(docs, f, previous), walked);
+        previous = walked;
+        first = f;
+    }
+}
+
+TEST(SummarizeDocs, CountsStarsFieldsAndYears) {
+    struct Row {
+        const char* name;
+        std::vector<Doc> docs;
+        std::size_t starred;
+        std::size_t fields;
+        std::vector<std::string> years;
+    };
+    const std::vector<Row> rows = {
+        {"empty", {}, 0, 0, {}},
+        {"years newest first, undated and cut dates give none",
+         {make_doc("a", "", "", "", "Hình sự", "2023-01-01", true), make_doc("b", "", "", "", "Hình sự ", "2025-02-02"),
+          make_doc("c", "", "", "", "", "2023-05-05", true), make_doc("d", "", "", "", "Dân sự", ""),
+          make_doc("e", "", "", "", "", "abcđ")},
+         2, 3, {"2025", "2023"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DocsSummary summary = summarize_docs(row.docs);
+        EXPECT_EQ(summary.starred, row.starred);
+        EXPECT_EQ(summary.distinct_fields, row.fields);
+        EXPECT_EQ(summary.years, row.years);
+    }
+}
+
+TEST(CountCategories, CountsStoredTextsAndBlanksUnderOneName) {
+    const std::vector<Doc> docs = {make_doc("a", "", "A"), make_doc("b", "", "B"), make_doc("c", "", "A"),
+                                   make_doc("d", "", " "), make_doc("e", "", ""), make_doc("f", "", "A ")};
+    auto counts = count_categories(docs, CategoryField::ISSUER, "Chưa phân loại");
+    std::sort(counts.begin(), counts.end());
+    const std::vector<std::pair<std::string_view, int>> expected = {
+        {"A", 2}, {"A ", 1}, {"B", 1}, {"Chưa phân loại", 2}};
+    EXPECT_EQ(counts, expected);
+}
+
+// Large enough for the parallel parts: the same counts as one walk.
+TEST(CountCategories, ParallelCountsEqualOneWalk) {
+    std::vector<Doc> docs;
+    const char* const types[] = {"Quyết định", "", "Công văn", " ", "\u00A0Kế hoạch"};
+    for (std::size_t i = 0; i < 2 * PARALLEL_SCAN_MIN_DOCS + 3; ++i)
+        docs.push_back(make_doc("d" + std::to_string(i), "", "", types[i % 5], "", i % 4 ? "2024-01-01" : "1999", i % 3 == 0));
+    auto counts = count_categories(docs, CategoryField::TYPE, "Chưa phân loại");
+    std::sort(counts.begin(), counts.end());
+    std::map<std::string_view, int> walked;
+    for (const Doc& d : docs) ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type];
+    EXPECT_EQ(counts, (std::vector<std::pair<std::string_view, int>>(walked.begin(), walked.end())));
+    const DocsSummary summary = summarize_docs(docs);
+    EXPECT_EQ(summary.starred, static_cast<std::size_t>(std::count_if(docs.begin(), docs.end(), [](const Doc& d) { return d.starred; })));
+    EXPECT_EQ(summary.years, (std::vector<std::string>{"2024", "1999"}));
+}
+
+TEST(FindDoc, FindsByExactId) {
+    std::vector<Doc> docs = {make_doc("doc_1", "a"), make_doc("doc_2", "b")};
+    struct Row {
+        const char* name;
+        const char* id;
+        std::optional<std::size_t> index;
+    };
+    const Row rows[] = {{"first", "doc_1", 0}, {"second", "doc_2", 1}, {"absent", "doc_3", std::nullopt},
+                        {"prefix_only", "doc_", std::nullopt}, {"empty", "", std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(find_doc_index(docs, row.id), row.index);
+        Doc* found = find_doc(docs, row.id);
+        EXPECT_EQ(found ? std::optional<std::size_t>(static_cast<std::size_t>(found - docs.data())) : std::nullopt,
+                  row.index);
+    }
+}
+
+}  // namespace
+}  // namespace kavelo::model
