@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in two builds:
+# Builds everything and runs every test, in three builds:
 #   1. build/ (or $KAVELO_BUILD_DIR): the program and every suite;
-#   2. build-windows/: the platform layer and its portable tests cross-built for Windows
+#   2. build-asan/: the same with AddressSanitizer and UndefinedBehaviorSanitizer: the core,
+#      controller and UI suites under them (any fault or leak fails; Qt's own leaks are
+#      suppressed in tests/sanitizers/lsan.supp; the timed end-to-end checks are left out);
+#   3. build-windows/: the platform layer and its portable tests cross-built for Windows
 #      x86-64 with mingw-w64 and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,6 +21,31 @@ step "native build and tests"
 "$root/scripts/build.sh"
 (cd "${KAVELO_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 step_done "native build and tests"
+
+step "sanitizer build and tests"
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELO_WITH_ASAN=ON >/dev/null
+cmake --build "$asan" --parallel "$jobs"
+# Left out under the sanitizers, which make the program several times slower:
+#   - the end-to-end checks of the real program (ProgramExit, the KillLoop rounds, WindowRoad
+#     and the AT-SPI check), whose waits, rounds and toasts are timed for its normal speed;
+#   - one category-page test: at that speed Qt's DelegateModel warns ("DelegateModel::cancel:
+#     index out range") when the filtered list shrinks while a delegate is still being
+#     made, and any QML warning fails a UI test.
+asan_skip='^(ProgramExit|KillLoop|Files/WindowRoad)\.|^atspi_add_document$|^CategoryPage\.PickingAnEntryShowsTheOverviewFilteredToIt$'
+(
+  # Stop at the first fault of either sanitizer, with its stack; leaks are checked at exit.
+  # The slow unwinder gives whole stacks through Qt (built without frame pointers), so that
+  # the suppressions name Qt's own functions rather than whole libraries.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+  # Tesseract (not instrumented) on one thread: its spinning OpenMP threads starve among
+  # eight sanitized suites and hit the OCR time limit.
+  export OMP_THREAD_LIMIT=1
+  cd "$asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$asan_skip"
+)
+step_done "sanitizer build and tests"
 
 step "Windows build and tests under Wine"
 win="$root/build-windows"
