@@ -17,10 +17,12 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 
+#include "platform/executable_path.h"
+#include "platform/shared_library.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,27 +93,9 @@ struct Functions {
 #undef KAVELO_DECLARE
 };
 
-#ifdef _WIN32
-using LibraryHandle = HMODULE;
-LibraryHandle load_library(const std::filesystem::path& path) {
-    // No system dialog for a missing or damaged library: the failure is our message.
-    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    LibraryHandle h = LoadLibraryW(path.wstring().c_str());
-    SetErrorMode(previous);
-    return h;
-}
-void* find_symbol(LibraryHandle h, const char* name) { return reinterpret_cast<void*>(GetProcAddress(h, name)); }
-void unload_library(LibraryHandle h) { FreeLibrary(h); }
-#else
-using LibraryHandle = void*;
-LibraryHandle load_library(const std::filesystem::path& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-void* find_symbol(LibraryHandle h, const char* name) { return dlsym(h, name); }
-void unload_library(LibraryHandle h) { dlclose(h); }
-#endif
-
-bool bind_all(LibraryHandle h, Functions& f) {
+bool bind_all(const platform::SharedLibrary& library, Functions& f) {
 #define KAVELO_BIND(name, type)                                  \
-    f.name = reinterpret_cast<type>(find_symbol(h, #name));      \
+    f.name = library.function<type>(#name);                   \
     if (!f.name) return false;
     KAVELO_PDFIUM_FUNCTIONS(KAVELO_BIND)
 #undef KAVELO_BIND
@@ -147,7 +131,8 @@ int to_pixels(float value) {
 }  // namespace
 
 struct Pdfium::Impl {
-    LibraryHandle handle = nullptr;
+    explicit Impl(platform::SharedLibrary loaded) : library(std::move(loaded)) {}
+    platform::SharedLibrary library;  // unloaded after the destructor's own work
     Functions f;
 };
 
@@ -175,7 +160,6 @@ Pdfium::Pdfium(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Pdfium::~Pdfium() {
     impl_->f.FPDF_DestroyLibrary();
-    unload_library(impl_->handle);
 }
 
 Result<std::unique_ptr<PdfDocument>> Pdfium::open(const std::filesystem::path& path) {
@@ -214,14 +198,10 @@ Result<std::unique_ptr<Pdfium>> bind_pdfium_from(const std::vector<std::filesyst
     using R = Result<std::unique_ptr<Pdfium>>;
     bool found_unusable = false;
     auto try_load = [](const std::filesystem::path& target) -> std::unique_ptr<Pdfium::Impl> {
-        LibraryHandle h = load_library(target);
-        if (!h) return nullptr;
-        auto impl = std::make_unique<Pdfium::Impl>();
-        impl->handle = h;
-        if (!bind_all(h, impl->f)) {
-            unload_library(h);
-            return nullptr;
-        }
+        auto library = platform::SharedLibrary::open(target);
+        if (!library) return nullptr;
+        auto impl = std::make_unique<Pdfium::Impl>(std::move(*library));
+        if (!bind_all(impl->library, impl->f)) return nullptr;
         return impl;
     };
     std::unique_ptr<Pdfium::Impl> impl;
@@ -242,8 +222,8 @@ Result<std::unique_ptr<Pdfium>> bind_pdfium_from(const std::vector<std::filesyst
 
 Result<std::unique_ptr<Pdfium>> bind_pdfium() {
     std::vector<std::filesystem::path> folders;
-    if (auto exe = platform::executable_path()) folders.push_back(exe->parent_path());
-    return bind_pdfium_from(folders, PDFIUM_LIBRARY_NAME);
+    if (auto dir = platform::executable_dir()) folders.push_back(*dir);
+    return bind_pdfium_from(folders, platform::shared_library_file_name(PDFIUM_LIBRARY_STEM));
 }
 
 std::mutex& pdfium_lock() {

@@ -17,11 +17,8 @@ inline constexpr int OCR_RENDER_WIDTH = 2000;
 // rather than allocated.
 inline constexpr int OCR_RENDER_MAX_HEIGHT = 20000;
 
-#ifdef _WIN32
-inline constexpr const char* PDFIUM_LIBRARY_NAME = "pdfium.dll";
-#else
-inline constexpr const char* PDFIUM_LIBRARY_NAME = "libpdfium.so";
-#endif
+// The library's file name on this system: pdfium.dll on Windows, libpdfium.so elsewhere.
+inline constexpr std::string_view PDFIUM_LIBRARY_STEM = "pdfium";
 
 inline constexpr std::string_view PDFIUM_MISSING =
     "PDF dạng ảnh (bản scan) cần file pdfium.dll đặt cạnh kavelo.exe. Nếu bồ đang chạy file exe thô tải từ "

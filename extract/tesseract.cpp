@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "extract/text_counts.h"
+#include "platform/executable_path.h"
+#include "platform/known_folders.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "text/unicode.h"
@@ -15,11 +17,8 @@ namespace {
 
 constexpr std::size_t ERROR_EXCERPT_CHARS = 300;
 
-#ifdef _WIN32
-constexpr const char* BUNDLED_PROGRAM = "tesseract.exe";
-#else
-constexpr const char* BUNDLED_PROGRAM = "tesseract";
-#endif
+// "tesseract.exe" on Windows.
+const std::string BUNDLED_PROGRAM = platform::executable_file_name("tesseract");
 
 std::mutex cache_mutex;
 std::optional<TesseractSetup> cache;
@@ -48,7 +47,7 @@ LocatorInputs process_locator_inputs() {
         std::string v = value;
         if (text::make_valid_utf8(v) == v) inputs.tesseract_env = v;
     }
-    if (auto exe = platform::executable_path()) inputs.exe_dir = exe->parent_path();
+    inputs.exe_dir = platform::executable_dir();
     if (const char* path = std::getenv("PATH")) inputs.path_list = path;
     return inputs;
 }
@@ -68,12 +67,11 @@ Result<TesseractSetup> find_tesseract(const LocatorInputs& inputs) {
             if (path_exists(tessdata)) tessdata_candidate = tessdata;
         }
     }
-#ifdef _WIN32
-    for (const char* p : {"C:\\Program Files\\Tesseract-OCR\\tesseract.exe",
-                          "C:\\Program Files (x86)\\Tesseract-OCR\\tesseract.exe"}) {
+    // The standard installer's places (on Windows; none elsewhere).
+    for (const auto& folder : platform::program_files_dirs()) {
+        auto p = folder / "Tesseract-OCR" / BUNDLED_PROGRAM;
         candidates.push_back({p, path_exists(p)});
     }
-#endif
     // The bare name is resolved through PATH here, never through the current folder; the
     // existence check alone looks at the current folder, for the choice of message.
     {

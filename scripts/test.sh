@@ -1,9 +1,74 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test, in three builds:
+#   1. build/ (or $KAVELO_BUILD_DIR): the program and every suite;
+#   2. build-asan/: the same with AddressSanitizer and UndefinedBehaviorSanitizer: the core,
+#      controller and UI suites under them (any fault or leak fails; Qt's own leaks are
+#      suppressed in tests/sanitizers/lsan.supp; the timed end-to-end checks are left out);
+#   3. build-windows/: the platform layer and its portable tests cross-built for Windows
+#      x86-64 with mingw-w64 and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+step_start=0
+step() {
+  step_start=$SECONDS
+  echo "== test.sh: $1"
+}
+step_done() { echo "== test.sh: $1 took $((SECONDS - step_start)) s"; }
+
+step "native build and tests"
 "$root/scripts/build.sh"
-cd "${KAVELO_BUILD_DIR:-$root/build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
-# The fuzz targets, a short bounded run of each (all at once) in their own clang build.
+(cd "${KAVELO_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+step_done "native build and tests"
+
+step "fuzz targets"
+# A short bounded run of each target (all at once) in their own clang build.
 KAVELO_FUZZ_BUILD_DIR="$root/build-fuzz" "$root/scripts/fuzz.sh" "${KAVELO_CI_FUZZ_SECONDS:-20}"
+step_done "fuzz targets"
+
+step "sanitizer build and tests"
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELO_WITH_ASAN=ON >/dev/null
+cmake --build "$asan" --parallel "$jobs"
+# Left out under the sanitizers, which make the program several times slower:
+#   - the end-to-end checks of the real program (ProgramExit, the KillLoop rounds, WindowRoad
+#     and the AT-SPI check), whose waits, rounds and toasts are timed for its normal speed;
+#   - one category-page test: at that speed Qt's DelegateModel warns ("DelegateModel::cancel:
+#     index out range") when the filtered list shrinks while a delegate is still being
+#     made, and any QML warning fails a UI test.
+asan_skip='^(ProgramExit|KillLoop|Files/WindowRoad)\.|^atspi_add_document$|^CategoryPage\.PickingAnEntryShowsTheOverviewFilteredToIt$'
+(
+  # Stop at the first fault of either sanitizer, with its stack; leaks are checked at exit.
+  # The slow unwinder gives whole stacks through Qt (built without frame pointers), so that
+  # the suppressions name Qt's own functions rather than whole libraries.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+  # Tesseract (not instrumented) on one thread: its spinning OpenMP threads starve among
+  # eight sanitized suites and hit the OCR time limit.
+  export OMP_THREAD_LIMIT=1
+  cd "$asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$asan_skip"
+)
+step_done "sanitizer build and tests"
+
+step "Windows build and tests under Wine"
+win="$root/build-windows"
+cmake -S "$root/cmake/windows" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$win" --parallel "$jobs"
+(
+  # A prefix of our own inside the build folder; console programs only, so no display.
+  export WINEPREFIX="$win/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  wine64=/usr/lib/wine/wine64
+  wineserver=/usr/lib/wine/wineserver
+  trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # The first start creates the prefix (slow); a half-made one from a stopped run is redone.
+    rm -rf "$WINEPREFIX"
+    "$wine64" wineboot -i >"$win/wineboot.log" 2>&1 || { cat "$win/wineboot.log"; exit 1; }
+    "$wineserver" -w
+  fi
+  cd "$win" && ctest --output-on-failure --timeout 600
+)
+step_done "Windows build and tests under Wine"

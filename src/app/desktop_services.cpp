@@ -1,11 +1,12 @@
 #include "app/desktop_services.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QUrl>
 #include <string>
 #include <utility>
+
+#include "platform/utf16_paths.h"
 
 namespace kavelo::app {
 
@@ -59,21 +60,8 @@ std::unique_ptr<DesktopServices> replace_desktop_services(std::unique_ptr<Deskto
     return std::exchange(current(), std::move(services));
 }
 
-fs::path path_from_qstring(const QString& text) {
-#ifdef _WIN32
-    return fs::path(text.toStdWString());
-#else
-    const QByteArray bytes = QFile::encodeName(text);
-    return fs::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-#endif
-}
+fs::path path_from_qstring(const QString& text) { return platform::path_from_utf16(text.toStdU16String()); }
 
-QString path_to_qstring(const fs::path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
+QString path_to_qstring(const fs::path& path) { return QString::fromStdU16String(platform::path_to_utf16(path)); }
 
 }  // namespace kavelo::app

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/local_time.h"
 #include "text/unicode.h"
 
 namespace kavelo::model {
@@ -40,16 +41,6 @@ std::optional<std::int64_t> parse_year4(std::string_view s) {
     return negative ? -v : v;
 }
 
-std::tm local_tm(std::time_t t) {
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    return tm;
-}
-
 }  // namespace
 
 bool is_valid_calendar_date(std::int64_t year, std::int64_t month, std::int64_t day) {
@@ -77,12 +68,12 @@ std::string format_rfc3339(std::chrono::system_clock::time_point t) {
 std::string now_rfc3339() { return format_rfc3339(std::chrono::system_clock::now()); }
 
 std::string today_iso_date() {
-    std::tm tm = local_tm(std::time(nullptr));
+    std::tm tm = platform::local_time(std::time(nullptr));
     return format_iso_date(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
 }
 
 std::string local_file_stamp() {
-    std::tm tm = local_tm(std::time(nullptr));
+    std::tm tm = platform::local_time(std::time(nullptr));
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;

@@ -15,7 +15,7 @@
 namespace kavelo::platform {
 namespace {
 
-Status errno_failure() {
+[[maybe_unused]] Status errno_failure() {
     return Status::failure(error_message(std::error_code(errno, std::generic_category())));
 }
 

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/command_line.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -27,7 +29,7 @@ namespace kavelo::platform {
 
 namespace {
 
-std::string system_text(int code) { return error_message(std::error_code(code, std::system_category())); }
+[[maybe_unused]] std::string system_text(int code) { return error_message(std::error_code(code, std::system_category())); }
 
 // A drain thread's bytes arrive through a future, so that a thread left behind after a
 // kill owns everything it touches.
@@ -241,26 +243,6 @@ std::string windows_text(DWORD code) {
     return error_message(std::error_code(static_cast<int>(code), std::system_category()));
 }
 
-// Quotes one argument the way the C runtime's command-line parser reads it back.
-std::wstring quote_argument(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-        else out.append(backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
-
 Drain start_drain(HANDLE handle) {
     auto promise = std::make_shared<std::promise<std::string>>();
     Drain result = promise->get_future();
@@ -293,8 +275,7 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
         if (!found) return Result<ProcessOutput>::failure(windows_text(ERROR_FILE_NOT_FOUND));
         resolved = *found;
     }
-    std::wstring command = quote_argument(resolved.wstring());
-    for (const std::string& a : args) command += L" " + quote_argument(path_from_utf8(a).wstring());
+    std::wstring command = windows_command_line(resolved, args);
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;

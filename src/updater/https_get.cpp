@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/known_folders.h"
 #include "updater/global_state.h"
 #include "updater/updater_config.h"
 
@@ -87,10 +88,8 @@ FetchOutcome perform(const HttpsRequest& request, const BodySink& sink) {
     if (!ca.empty()) {
         set(curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str()));
         set(curl_easy_setopt(c, CURLOPT_CAPATH, nullptr));
-    } else {
-#ifdef _WIN32
+    } else if (platform::tls_trusts_system_store()) {
         set(curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA)));
-#endif
     }
     // Worker threads: no SIGALRM-based DNS time-outs.
     set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));

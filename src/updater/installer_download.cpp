@@ -1,108 +1,40 @@
 #include "updater/installer_download.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <system_error>
+#include <optional>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <sddl.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/private_files.h"
 #include "updater/https_get.h"
 #include "updater/installer_signature.h"
 
 namespace kavelo::updater {
 namespace {
 
-std::string system_text(int code) {
-#ifdef _WIN32
-    return platform::error_message(std::error_code(code, std::system_category()));
-#else
-    return platform::error_message(std::error_code(code, std::generic_category()));
-#endif
-}
-
-int last_error() {
-#ifdef _WIN32
-    return static_cast<int>(GetLastError());
-#else
-    return errno;
-#endif
-}
-
-// The installer file, created exclusively inside the private folder.
+// The installer file, created exclusively inside the private folder once the server
+// answers, so that a refused request leaves none.
 class InstallerFile {
 public:
-    InstallerFile() = default;
-    InstallerFile(const InstallerFile&) = delete;
-    InstallerFile& operator=(const InstallerFile&) = delete;
-    ~InstallerFile() { (void)close(); }
-
     Status create(const std::filesystem::path& path) {
-#ifdef _WIN32
-        handle_ =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE)
-            return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-#else
-        // Owner-only; executable because the file is started directly.
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-        if (fd_ < 0) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-#endif
+        auto made = platform::ExclusiveFile::create(path, platform::ExclusiveFile::Kind::program);
+        if (!made) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + made.error());
+        file_.emplace(std::move(*made));
         return {};
     }
 
     Status write(std::string_view bytes) {
-        while (!bytes.empty()) {
-#ifdef _WIN32
-            DWORD written = 0;
-            if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-                return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-            }
-            bytes.remove_prefix(written);
-#else
-            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-#endif
-        }
+        if (auto st = file_->write(bytes); !st) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + st.error());
         return {};
     }
 
     Status close() {
-#ifdef _WIN32
-        if (handle_ == INVALID_HANDLE_VALUE) return {};
-        BOOL ok = CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!ok) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-#else
-        if (fd_ < 0) return {};
-        int rc = ::close(fd_);
-        fd_ = -1;
-        if (rc != 0) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + system_text(last_error()));
-#endif
+        if (!file_) return {};
+        if (auto st = file_->close(); !st) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + st.error());
         return {};
     }
 
 private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
+    std::optional<platform::ExclusiveFile> file_;
 };
 
 bool name_char_ok(char c) {
@@ -189,26 +121,11 @@ Result<std::filesystem::path> create_update_temp_dir(const std::filesystem::path
             name += HEX[b & 0x0F];
         }
         std::filesystem::path folder = base / name;
-#ifdef _WIN32
-        // Protected ACL: full access for the folder's owner (and the system) only,
-        // inherited by the installer file.
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)",
-                                                                  SDDL_REVISION_1, &descriptor, nullptr)) {
-            return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(last_error()));
-        }
-        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
-        BOOL made = CreateDirectoryW(folder.c_str(), &attributes);
-        DWORD err = made ? 0 : GetLastError();
-        LocalFree(descriptor);
-        if (made) return folder;
-        if (err == ERROR_ALREADY_EXISTS) continue;
-        return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(static_cast<int>(err)));
-#else
-        if (::mkdir(folder.c_str(), 0700) == 0) return folder;
-        if (errno == EEXIST) continue;
-        return Out::failure(TEXT_TEMP_DIR_FAILED + system_text(last_error()));
-#endif
+        // Full access for the user (and on Windows the system) only, inherited by the
+        // installer file.
+        auto made = platform::create_private_folder(folder);
+        if (!made) return Out::failure(TEXT_TEMP_DIR_FAILED + made.error());
+        if (*made) return folder;
     }
     return Out::failure(TEXT_TEMP_DIR_EXHAUSTED);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "text/codec.h"
 #include "updater/text_checks.h"
 
 namespace kavelo::updater {
@@ -16,20 +17,6 @@ constexpr std::string_view SIGNATURE_PREFIX = "untrusted comment: signature";
 constexpr std::string_view UNTRUSTED_PREFIX = "untrusted comment:";
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-// Standard base64 with padding, nothing ignored, nothing after the last quantum.
-std::optional<std::string> decode_base64(std::string_view text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    size_t out_len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                          nullptr, &out_len, &end, sodium_base64_VARIANT_ORIGINAL) != 0) {
-        return std::nullopt;
-    }
-    if (end != text.data() + text.size()) return std::nullopt;
-    out.resize(out_len);
-    return out;
-}
 
 // Lines at LF; a CR before the LF is dropped; a final LF starts no empty line.
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -58,7 +45,7 @@ Result<UpdatePublicKey> parse_public_key(std::string_view text) {
     text = trim_blanks(text);
     if (text.empty()) return Out::failure(TEXT_PUBLIC_KEY_EMPTY);
     if (text.find('\n') == std::string_view::npos) {
-        if (auto decoded = decode_base64(text); decoded && is_valid_utf8(*decoded) &&
+        if (auto decoded = text::base64_decode(text); decoded && is_valid_utf8(*decoded) &&
                                                 decoded->find("minisign public key:") != std::string::npos) {
             return parse_public_key(*decoded);
         }
@@ -72,7 +59,7 @@ Result<UpdatePublicKey> parse_public_key(std::string_view text) {
         }
     }
     if (!key_line) return Out::failure(TEXT_PUBLIC_KEY_EMPTY);
-    auto raw = decode_base64(*key_line);
+    auto raw = text::base64_decode(*key_line);
     if (!raw) return Out::failure(TEXT_PUBLIC_KEY_BASE64);
     if (raw->size() != 42 || !starts_with(*raw, "Ed")) return Out::failure(TEXT_PUBLIC_KEY_LENGTH);
     UpdatePublicKey key;
@@ -95,7 +82,7 @@ Status verify_installer_signature(const std::filesystem::path& path, std::string
 
         std::string unwrapped;
         std::string_view text = signature;
-        if (auto decoded = decode_base64(trim_blanks(signature));
+        if (auto decoded = text::base64_decode(trim_blanks(signature));
             decoded && is_valid_utf8(*decoded) && starts_with(*decoded, UNTRUSTED_PREFIX)) {
             unwrapped = std::move(*decoded);
             text = unwrapped;
@@ -105,9 +92,9 @@ Status verify_installer_signature(const std::filesystem::path& path, std::string
         if (lines.size() < 4 || !starts_with(lines[0], SIGNATURE_PREFIX)) {
             return Status::failure(TEXT_SIGNATURE_FORMAT);
         }
-        auto file_sig = decode_base64(trim_blanks(lines[1]));
+        auto file_sig = text::base64_decode(trim_blanks(lines[1]));
         if (!file_sig) return Status::failure(TEXT_SIGNATURE_BASE64);
-        auto global_sig = decode_base64(trim_blanks(lines[3]));
+        auto global_sig = text::base64_decode(trim_blanks(lines[3]));
         if (!global_sig) return Status::failure(TEXT_GLOBAL_SIGNATURE_BASE64);
         if (file_sig->size() != crypto_sign_BYTES || global_sig->size() != crypto_sign_BYTES) {
             return Status::failure(TEXT_SIGNATURE_LENGTH);

@@ -5,14 +5,15 @@
 //
 // The public key line goes into the build setting KAVELO_UPDATE_PUBLIC_KEY; the signature
 // text goes into the release manifest.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/private_files.h"
 #include "tools/sign/release_signing.h"
 
 namespace {
@@ -33,31 +34,32 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    std::string command = argv[1];
+    // UTF-8 on every system: on Windows from the wide command line.
+    const std::vector<std::string> args = platform::utf8_arguments(argc, argv);
+    if (args.size() < 2) return usage();
+    argc = static_cast<int>(args.size());
+    const std::string& command = args[1];
     if (command == "keygen" && argc == 4) {
         auto key = signing::generate_key();
         if (!key) return fail(key.error());
-        auto secret_path = platform::path_from_utf8(argv[3]);
-        if (auto st = platform::write_file_atomic(secret_path, signing::secret_key_file(*key)); !st)
-            return fail("cannot write " + std::string(argv[3]) + ": " + st.error());
-#ifndef _WIN32
-        ::chmod(argv[3], 0600);
-#endif
-        if (auto st = platform::write_file_atomic(platform::path_from_utf8(argv[2]), signing::public_key_file(*key)); !st)
-            return fail("cannot write " + std::string(argv[2]) + ": " + st.error());
+        auto secret_path = platform::path_from_utf8(args[3]);
+        // Readable by the user alone from its first byte on.
+        if (auto st = platform::write_private_file_atomic(secret_path, signing::secret_key_file(*key)); !st)
+            return fail("cannot write " + std::string(args[3]) + ": " + st.error());
+        if (auto st = platform::write_file_atomic(platform::path_from_utf8(args[2]), signing::public_key_file(*key)); !st)
+            return fail("cannot write " + std::string(args[2]) + ": " + st.error());
         std::cout << signing::public_key_line(*key) << "\n";
         return 0;
     }
     if (command == "sign" && (argc == 4 || argc == 5)) {
-        auto secret = platform::read_file(platform::path_from_utf8(argv[2]));
-        if (!secret) return fail("cannot read " + std::string(argv[2]) + ": " + secret.error());
+        auto secret = platform::read_file(platform::path_from_utf8(args[2]));
+        if (!secret) return fail("cannot read " + std::string(args[2]) + ": " + secret.error());
         auto key = signing::read_secret_key_file(*secret);
         if (!key) return fail(key.error());
-        auto file = platform::read_file(platform::path_from_utf8(argv[3]));
-        if (!file) return fail("cannot read " + std::string(argv[3]) + ": " + file.error());
-        std::string name = platform::path_to_utf8(platform::path_from_utf8(argv[3]).filename());
-        std::string trusted = argc == 5 ? argv[4] : "file:" + name;
+        auto file = platform::read_file(platform::path_from_utf8(args[3]));
+        if (!file) return fail("cannot read " + std::string(args[3]) + ": " + file.error());
+        std::string name = platform::path_to_utf8(platform::path_from_utf8(args[3]).filename());
+        std::string trusted = argc == 5 ? args[4] : "file:" + name;
         auto text = signing::sign(*key, *file, trusted);
         if (!text) return fail(text.error());
         std::cout << *text;

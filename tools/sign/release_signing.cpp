@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/codec.h"
+
 namespace kavelo::signing {
 namespace {
 
@@ -11,12 +13,7 @@ constexpr std::string_view SECRET_COMMENT = "untrusted comment: kavelo release s
 
 const unsigned char* bytes_of(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-std::string base64(std::string_view bytes) {
-    std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), bytes_of(bytes), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    out.resize(out.size() - 1);  // the terminating NUL
-    return out;
-}
+std::string base64(std::string_view bytes) { return text::base64_encode(bytes); }
 
 std::string raw_key(const SigningKey& key, const std::uint8_t* body, std::size_t body_size) {
     std::string raw = "Ed";
@@ -72,12 +69,10 @@ Result<SigningKey> read_secret_key_file(std::string_view text) {
         return Result<SigningKey>::failure("not a kavelo secret key file");
     std::string_view line = text.substr(nl + 1);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    std::string raw(line.size(), '\0');
-    std::size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(raw.data()), raw.size(), line.data(), line.size(), nullptr,
-                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        len != 2 + 8 + 64 || raw.compare(0, 2, "Ed") != 0)
+    auto decoded = text::base64_decode(line);
+    if (!decoded || decoded->size() != 2 + 8 + 64 || decoded->compare(0, 2, "Ed") != 0)
         return Result<SigningKey>::failure("the secret key is damaged");
+    const std::string& raw = *decoded;
     SigningKey key;
     std::copy_n(raw.begin() + 2, 8, key.key_id.begin());
     std::copy_n(raw.begin() + 10, 64, key.secret_key.begin());

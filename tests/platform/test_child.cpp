@@ -1,0 +1,37 @@
+// A small program the platform tests start as a child, the same on every system:
+//   test_child echo ARG...        prints each argument as "[ARG]"
+//   test_child fail CODE TEXT     prints TEXT on standard error and exits with CODE
+//   test_child sleep MS           sleeps, then exits 0
+//   test_child write PATH TEXT    writes TEXT to PATH (atomically) and exits 0
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/arguments.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args = kavelo::platform::utf8_arguments(argc, argv);
+    if (args.size() < 2) return 2;
+    const std::string& mode = args[1];
+    if (mode == "echo") {
+        for (std::size_t i = 2; i < args.size(); ++i) std::printf("[%s]", args[i].c_str());
+        return 0;
+    }
+    if (mode == "fail" && args.size() == 4) {
+        std::fputs(args[3].c_str(), stderr);
+        return std::stoi(args[2]);
+    }
+    if (mode == "sleep" && args.size() == 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(args[2])));
+        return 0;
+    }
+    if (mode == "write" && args.size() == 4) {
+        auto st = kavelo::platform::write_file_atomic(kavelo::platform::path_from_utf8(args[2]), args[3]);
+        return st ? 0 : 1;
+    }
+    return 2;
+}
