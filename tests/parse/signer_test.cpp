@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "parse/recognizer.h"
@@ -12,6 +13,7 @@ namespace kavelo::parse {
 namespace {
 
 using testing::both_forms;
+using testing::filler;
 using testing::lines_of;
 using testing::shown;
 
@@ -21,18 +23,24 @@ std::string repeat_line(std::string_view line, int count) {
     return out;
 }
 
-std::string filler(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += "Dòng nội dung thứ " + std::to_string(i + 1) + "\n";
-    return out;
-}
-
 struct SignerRow {
     const char* name;
     std::string text;
     std::optional<std::string> position;
     std::optional<std::string> signer;
 };
+
+// The position and the signer found in every row's text, in both Unicode forms.
+void expect_signers(std::span<const SignerRow> rows) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const SignerFinding found = find_signer(lines_of(form.text));
+            EXPECT_EQ(found.position, row.position) << shown(found.position);
+            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
+        }
+    }
+}
 
 TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
     const SignerRow rows[] = {
@@ -76,14 +84,7 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
          std::nullopt},
         {"nothing", "Kính gửi: Các đơn vị", std::nullopt, std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const SignerFinding found = find_signer(lines_of(form.text));
-            EXPECT_EQ(found.position, row.position) << shown(found.position);
-            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
-        }
-    }
+    expect_signers(rows);
 }
 
 TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
@@ -124,14 +125,7 @@ TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
         {"a name that begins like a type word is a name", "GIÁM ĐỐC\nLuật Văn Tám", "Giám đốc",
          "Luật Văn Tám"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const SignerFinding found = find_signer(lines_of(form.text));
-            EXPECT_EQ(found.position, row.position) << shown(found.position);
-            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
-        }
-    }
+    expect_signers(rows);
 }
 
 // A short document's last 30 lines hold its header too: a position named there (the
