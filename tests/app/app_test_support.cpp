@@ -69,6 +69,8 @@ model::Doc doc_with(const std::string& id, const std::string& title, const std::
     return doc;
 }
 
+const std::vector<std::string> TWIN_TYPES = {"Quyết định", "Công văn", "CONG VAN"};
+
 model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash,
                        std::vector<std::string> types) {
     model::Data data;

@@ -20,8 +20,8 @@ using testing::doc_with;
 using testing::EditApp;
 using testing::names_in;
 using testing::qs;
-using testing::store_with;
 using testing::read_bytes;
+using testing::store_with;
 
 TEST(SaveDocument, NewDocumentIsTrimmedStoredFirstAndWritten) {
     EditApp t(store_with({doc_with("doc_old", "Old", "")}));
