@@ -96,6 +96,12 @@ private:
     QPointer<QQuickItem> combo_;
 };
 
+// The toolkit's actions of an item with `action` first, unless the toolkit offers it already.
+QStringList with_action_first(QStringList names, const QString& action) {
+    if (!names.contains(action)) names.prepend(action);
+    return names;
+}
+
 class ComboBoxAccessible : public QAccessibleQuickItem {
 public:
     explicit ComboBoxAccessible(QQuickItem* combo) : QAccessibleQuickItem(combo) {
@@ -110,11 +116,8 @@ public:
     }
 
     QStringList actionNames() const override {
-        QStringList names = QAccessibleQuickItem::actionNames();
-        if (!names.contains(QAccessibleActionInterface::showMenuAction())) {
-            names.prepend(QAccessibleActionInterface::showMenuAction());
-        }
-        return names;
+        return with_action_first(QAccessibleQuickItem::actionNames(),
+                                 QAccessibleActionInterface::showMenuAction());
     }
 
     // Opens the list as a click does: not while the box is disabled, and an open list stays open.
@@ -144,11 +147,8 @@ public:
     explicit ListEntryAccessible(QQuickItem* entry) : QAccessibleQuickItem(entry) {}
 
     QStringList actionNames() const override {
-        QStringList names = QAccessibleQuickItem::actionNames();
-        if (!names.contains(QAccessibleActionInterface::pressAction())) {
-            names.prepend(QAccessibleActionInterface::pressAction());
-        }
-        return names;
+        return with_action_first(QAccessibleQuickItem::actionNames(),
+                                 QAccessibleActionInterface::pressAction());
     }
 
     void doAction(const QString& action_name) override {

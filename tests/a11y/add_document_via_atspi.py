@@ -86,15 +86,20 @@ def label(window, name):
     return None
 
 
-def input_after(window, caption):
-    """The first text input that follows the text `caption` in tree order."""
+def node_after(window, caption, role):
+    """The first node of `role` that follows the text `caption` in tree order."""
     seen = False
     for n in tree(window):
         if n.getRole() == pyatspi.ROLE_LABEL and n.name == caption:
             seen = True
-        elif seen and n.getRole() == pyatspi.ROLE_TEXT:
+        elif seen and n.getRole() == role:
             return n
     return None
+
+
+def input_after(window, caption):
+    """The first text input that follows the text `caption` in tree order."""
+    return node_after(window, caption, pyatspi.ROLE_TEXT)
 
 
 def do_action(node, name):
@@ -140,13 +145,7 @@ def has_state(node, state):
 
 def combo_after(window, caption):
     """The first combo box that follows the text `caption` in tree order."""
-    seen = False
-    for n in tree(window):
-        if n.getRole() == pyatspi.ROLE_LABEL and n.name == caption:
-            seen = True
-        elif seen and n.getRole() == pyatspi.ROLE_COMBO_BOX:
-            return n
-    return None
+    return node_after(window, caption, pyatspi.ROLE_COMBO_BOX)
 
 
 def list_entry(window, name):

@@ -63,6 +63,24 @@ model::Doc make_doc(const std::string& id, const std::string& title) {
     return doc;
 }
 
+model::Doc doc_with(const std::string& id, const std::string& title, const std::string& code) {
+    model::Doc doc = make_doc(id, title);
+    doc.code = code;
+    return doc;
+}
+
+const std::vector<std::string> TWIN_TYPES = {"Quyết định", "Công văn", "CONG VAN"};
+
+model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash,
+                       std::vector<std::string> types) {
+    model::Data data;
+    data.docs = std::move(docs);
+    data.trash = std::move(trash);
+    data.types = std::move(types);
+    data.fields = {"Dân sự"};
+    return data;
+}
+
 void write_store(const std::filesystem::path& dir, const model::Data& data) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

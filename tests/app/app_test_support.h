@@ -39,6 +39,17 @@ struct StoreFixture {
 // A stored document with the given id and title; other fields empty.
 model::Doc make_doc(const std::string& id, const std::string& title);
 
+// A stored document with the given id, title and number; other fields empty.
+model::Doc doc_with(const std::string& id, const std::string& title, const std::string& code);
+
+// Document types two of which, "Công văn" and "CONG VAN", differ only in marks and letter case.
+extern const std::vector<std::string> TWIN_TYPES;
+
+// Stored data of `docs` and `trash` that lists the document types `types` and the field
+// "Dân sự", as the handler tests start from it.
+model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {},
+                       std::vector<std::string> types = {"Quyết định", "Công văn"});
+
 // Writes `data` as data.json of `dir` through the store's own writer.
 void write_store(const std::filesystem::path& dir, const model::Data& data);
 

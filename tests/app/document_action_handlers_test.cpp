@@ -17,16 +17,9 @@ namespace fs = std::filesystem;
 using testing::EditApp;
 using testing::qs;
 using testing::read_bytes;
+using testing::store_with;
+using testing::TWIN_TYPES;
 using testing::write_bytes;
-
-model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-    model::Data data;
-    data.docs = std::move(docs);
-    data.trash = std::move(trash);
-    data.types = {"Quyết định", "Công văn", "CONG VAN"};
-    data.fields = {"Dân sự"};
-    return data;
-}
 
 model::Doc attached(const std::string& id, std::optional<std::string> name, bool has_file = true) {
     model::Doc doc = testing::make_doc(id, "Văn bản " + id);
@@ -105,7 +98,7 @@ TEST(OpenAttachment, OpensOnlyExistingFilesOfTheKindsTheProgramReads) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EditApp t(store_with({row.doc}));
+        EditApp t(store_with({row.doc}, {}, TWIN_TYPES));
         if (!row.file_on_disk.empty()) write_bytes(t.files() / row.file_on_disk, "content");
         t.desktop->open_succeeds = row.open_succeeds;
         t.w().on_open_attachment(qs("doc_1"));
@@ -122,7 +115,7 @@ TEST(OpenAttachment, OpensOnlyExistingFilesOfTheKindsTheProgramReads) {
 }
 
 TEST(OpenAttachment, ALinkInTheAttachmentsFolderIsNotFollowed) {
-    EditApp t(store_with({attached("doc_1", "a.pdf")}));
+    EditApp t(store_with({attached("doc_1", "a.pdf")}, {}, TWIN_TYPES));
     write_bytes(t.temp / "outside.pdf", "outside");
     fs::create_symlink(t.temp / "outside.pdf", t.files() / "doc_1.pdf");
     t.w().on_open_attachment(qs("doc_1"));
@@ -131,7 +124,7 @@ TEST(OpenAttachment, ALinkInTheAttachmentsFolderIsNotFollowed) {
 }
 
 TEST(OpenAttachment, TrashedDocumentsAreNotLookedAt) {
-    EditApp t(store_with({}, {attached("doc_1", "a.pdf")}));
+    EditApp t(store_with({}, {attached("doc_1", "a.pdf")}, TWIN_TYPES));
     write_bytes(t.files() / "doc_1.pdf", "x");
     t.w().on_open_attachment(qs("doc_1"));
     t.w().on_save_attachment_copy(qs("doc_1"));
@@ -145,7 +138,7 @@ TEST(SaveAttachmentCopy, CopiesUnderTheChosenNameWithoutHoldingTheState) {
     doc.type = "Quyết định";
     doc.code = "15/2009/QĐ-TTg";
     doc.date = "2009-03-05";
-    EditApp t(store_with({doc}));
+    EditApp t(store_with({doc}, {}, TWIN_TYPES));
     write_bytes(t.files() / "doc_1.pdf", "the attachment");
     bool borrowed_during_dialog = true;
     t.desktop->during_dialog = [&] { borrowed_during_dialog = t.app.state->borrowed(); };
@@ -177,7 +170,7 @@ TEST(SaveAttachmentCopy, CancelMissingFileAndTheSourceItself) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EditApp t(store_with({attached("doc_1", "a.pdf")}));
+        EditApp t(store_with({attached("doc_1", "a.pdf")}, {}, TWIN_TYPES));
         if (row.file_exists) write_bytes(t.files() / "doc_1.pdf", "must survive");
         if (!row.cancel) t.desktop->save_answers.push_back(t.files() / "doc_1.pdf");
         t.w().on_save_attachment_copy(qs("doc_1"));
@@ -191,7 +184,7 @@ TEST(SaveAttachmentCopy, CancelMissingFileAndTheSourceItself) {
 
 TEST(ToggleStarred, FlipsTheActiveDocumentAndWrites) {
     model::Doc a = testing::make_doc("doc_a", "A");
-    EditApp t(store_with({a}, {testing::make_doc("doc_t", "T")}));
+    EditApp t(store_with({a}, {testing::make_doc("doc_t", "T")}, TWIN_TYPES));
     t.w().on_toggle_starred(qs("doc_a"));
     EXPECT_TRUE(t.on_disk().docs[0].starred);
     EXPECT_EQ(t.on_disk().docs[0].updatedAt, a.updatedAt);

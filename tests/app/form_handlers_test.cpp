@@ -16,25 +16,11 @@ namespace kavelo::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::doc_with;
 using testing::EditApp;
+using testing::names_in;
 using testing::qs;
-
-model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-    model::Data data;
-    data.docs = std::move(docs);
-    data.trash = std::move(trash);
-    data.types = {"Quyết định", "Công văn"};
-    data.fields = {"Dân sự"};
-    return data;
-}
-
-model::Doc doc_with(const std::string& id, const std::string& title, const std::string& code) {
-    model::Doc doc = testing::make_doc(id, title);
-    doc.code = code;
-    return doc;
-}
-
-std::vector<std::string> file_names(const fs::path& dir) { return testing::names_in(dir); }
+using testing::store_with;
 
 TEST(DocumentForm, NewFormStartsEmptyWithTodayAndBlankChoices) {
     EditApp t(store_with({}));
@@ -142,7 +128,7 @@ TEST(DocumentForm, PickAsksForDocumentsWithoutHoldingTheState) {
     EXPECT_EQ(t.w().form_status_text(), qs("earlier status"));  // recognition is off
     EXPECT_FALSE(t.w().form_recognizing());
     EXPECT_EQ(t.st().form->picked_file, std::optional<fs::path>(picked));
-    EXPECT_TRUE(file_names(t.files()).empty());  // nothing is copied before saving
+    EXPECT_TRUE(names_in(t.files()).empty());  // nothing is copied before saving
 }
 
 TEST(DocumentForm, PickOfAFileWhoseNameIsNotUnicodeShowsFile) {
@@ -209,7 +195,7 @@ TEST(DocumentForm, CloseForgetsThePickedFileAndWritesNothing) {
     EXPECT_FALSE(t.st().form.has_value());
     EXPECT_EQ(t.w().form_title(), qs("Kept in the input"));
     EXPECT_FALSE(fs::exists(t.data_file()));
-    EXPECT_TRUE(file_names(t.files()).empty());
+    EXPECT_TRUE(names_in(t.files()).empty());
 }
 
 }  // namespace

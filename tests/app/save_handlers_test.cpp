@@ -16,26 +16,12 @@ namespace kavelo::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::doc_with;
 using testing::EditApp;
+using testing::names_in;
 using testing::qs;
 using testing::read_bytes;
-
-model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-    model::Data data;
-    data.docs = std::move(docs);
-    data.trash = std::move(trash);
-    data.types = {"Quyết định", "Công văn"};
-    data.fields = {"Dân sự"};
-    return data;
-}
-
-model::Doc doc_with(const std::string& id, const std::string& title, const std::string& code) {
-    model::Doc doc = testing::make_doc(id, title);
-    doc.code = code;
-    return doc;
-}
-
-std::vector<std::string> file_names(const fs::path& dir) { return testing::names_in(dir); }
+using testing::store_with;
 
 TEST(SaveDocument, NewDocumentIsTrimmedStoredFirstAndWritten) {
     EditApp t(store_with({doc_with("doc_old", "Old", "")}));
@@ -235,7 +221,7 @@ TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
     EXPECT_TRUE(disk.docs[0].hasFile);
     EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>("Quyết định.PDF"));
     EXPECT_EQ(disk.docs[0].fileType, std::optional<std::string>("application/pdf"));
-    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".pdf"}));
+    EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{id + ".pdf"}));
     EXPECT_EQ(read_bytes(t.files() / (id + ".pdf")), "first pdf");
 
     // Another extension: exactly one attachment file remains, the new one.
@@ -245,7 +231,7 @@ TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
     t.w().on_save_document();
     disk = t.on_disk();
     EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>("tờ trình.docx"));
-    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".docx"}));
+    EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{id + ".docx"}));
     EXPECT_EQ(read_bytes(t.files() / (id + ".docx")), "docx bytes");
 
     // Choose, then remove: the attachment is cleared, not replaced.
@@ -260,7 +246,7 @@ TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
     EXPECT_FALSE(disk.docs[0].hasFile);
     EXPECT_FALSE(disk.docs[0].fileName.has_value());
     EXPECT_FALSE(disk.docs[0].fileType.has_value());
-    EXPECT_TRUE(file_names(t.files()).empty());
+    EXPECT_TRUE(names_in(t.files()).empty());
 
     // Remove, then choose: the new file is stored.
     t.w().on_edit_document(QString::fromStdString(id));
@@ -268,7 +254,7 @@ TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
     t.desktop->open_answers.push_back(t.source("again.txt", "again"));
     t.w().on_pick_attachment();
     t.w().on_save_document();
-    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{id + ".txt"}));
+    EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{id + ".txt"}));
     EXPECT_EQ(t.on_disk().docs[0].fileType, std::optional<std::string>("text/plain"));
 }
 
@@ -287,7 +273,7 @@ TEST(SaveDocument, RemovingSparesAFileOfAnotherIdWithTheSameStem) {
     t.desktop->open_answers.push_back(t.source("new.docx", "new"));
     t.w().on_pick_attachment();
     t.w().on_save_document();
-    EXPECT_EQ(file_names(t.files()), (std::vector<std::string>{"doc_1.docx", "doc_1.pdf"}));
+    EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{"doc_1.docx", "doc_1.pdf"}));
     EXPECT_EQ(read_bytes(t.files() / "doc_1.pdf"), "other's");
 }
 

@@ -18,19 +18,12 @@ namespace fs = std::filesystem;
 using testing::EditApp;
 using testing::qs;
 using testing::read_bytes;
+using testing::store_with;
+using testing::TWIN_TYPES;
 using testing::write_bytes;
 
-model::Data store_with(std::vector<model::Doc> docs, std::vector<model::Doc> trash = {}) {
-    model::Data data;
-    data.docs = std::move(docs);
-    data.trash = std::move(trash);
-    data.types = {"Quyết định", "Công văn", "CONG VAN"};
-    data.fields = {"Dân sự"};
-    return data;
-}
-
 TEST(OpenDataFolder, AsksTheSystemToOpenIt) {
-    EditApp t(store_with({}));
+    EditApp t(store_with({}, {}, TWIN_TYPES));
     t.desktop->open_succeeds = false;  // a failure is ignored
     t.w().on_open_data_folder();
     ASSERT_EQ(t.desktop->opened.size(), 1u);
@@ -46,7 +39,7 @@ TEST(Categories, AddTrimsAndRefusesAsciiCaseDuplicates) {
         std::vector<std::string> types;
         std::vector<std::string> fields;
     };
-    const std::vector<std::string> types = {"Quyết định", "Công văn", "CONG VAN"};
+    const std::vector<std::string>& types = TWIN_TYPES;
     const std::vector<std::string> fields = {"Dân sự"};
     auto plus = [](std::vector<std::string> list, const char* entry) {
         list.push_back(entry);
@@ -63,7 +56,7 @@ TEST(Categories, AddTrimsAndRefusesAsciiCaseDuplicates) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EditApp t(store_with({}));
+        EditApp t(store_with({}, {}, TWIN_TYPES));
         t.w().on_add_category(row.is_type, row.typed);
         EXPECT_EQ(t.st().data.types, row.types);
         EXPECT_EQ(t.st().data.fields, row.fields);
@@ -78,7 +71,7 @@ TEST(Categories, AddTrimsAndRefusesAsciiCaseDuplicates) {
 TEST(Categories, DeleteAsksThenRemovesUntilADocumentBringsItBack) {
     model::Doc doc = testing::make_doc("doc_a", "A");
     doc.type = "Công văn";
-    EditApp t(store_with({doc}));
+    EditApp t(store_with({doc}, {}, TWIN_TYPES));
     t.w().on_delete_category(true, qs("Công văn "));
     EXPECT_EQ(t.w().confirm_title(), qs("Xóa danh mục"));
     EXPECT_EQ(t.w().confirm_message(), qs("Xóa \"Công văn \" khỏi danh mục?"));
@@ -100,7 +93,7 @@ TEST(Categories, DeleteAsksThenRemovesUntilADocumentBringsItBack) {
 }
 
 TEST(Categories, DeleteOfAFieldLeavesTheTypes) {
-    EditApp t(store_with({}));
+    EditApp t(store_with({}, {}, TWIN_TYPES));
     t.w().on_delete_category(false, qs("Dân sự"));
     t.accept();
     EXPECT_TRUE(t.on_disk().fields.empty());
@@ -108,7 +101,7 @@ TEST(Categories, DeleteOfAFieldLeavesTheTypes) {
 }
 
 TEST(AutoOcrSetting, IsWrittenThroughItsTemporaryFile) {
-    EditApp t(store_with({}));
+    EditApp t(store_with({}, {}, TWIN_TYPES));
     t.w().on_auto_ocr_changed(false);
     EXPECT_FALSE(t.st().auto_ocr);
     EXPECT_EQ(read_bytes(t.temp / "settings.json"), R"({"autoOcr":false})");
@@ -118,7 +111,7 @@ TEST(AutoOcrSetting, IsWrittenThroughItsTemporaryFile) {
 }
 
 TEST(AutoOcrSetting, AFailedWriteKeepsTheSettingInMemoryOnly) {
-    EditApp t(store_with({}));
+    EditApp t(store_with({}, {}, TWIN_TYPES));
     write_bytes(t.temp / "settings.json", R"({"autoOcr":true})");
     fs::create_directories(t.temp / "settings.json.tmp" / "blocked");
     t.w().on_auto_ocr_changed(false);

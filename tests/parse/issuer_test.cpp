@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ std::optional<std::string> candidate_of(const std::string& text) {
             break;
         }
     return issuer_candidate(lines, code_line);
+}
+
+// The issuer candidate of every row's text, in both Unicode forms, below its "Số:" line.
+void expect_candidates(std::span<const CandidateRow> rows) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto candidate = candidate_of(form.text);
+            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
+        }
+    }
 }
 
 TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
@@ -71,13 +83,7 @@ TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
         {"without a code nothing past line 8", "12\n34\n56\n78\n90\n11\n22\n33\nỦY BAN NHÂN DÂN TỈNH",
          std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto candidate = candidate_of(form.text);
-            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
-        }
-    }
+    expect_candidates(rows);
 }
 
 TEST(RecaseIssuer, WritesTheUsualMixedCase) {
@@ -253,13 +259,7 @@ TEST(IssuerCandidate, JoinsThePlaceLineToTheBodysLine) {
         {"a party committee is no place", "ĐẢNG BỘ TỈNH BẮC GIANG\nHUYỆN ỦY LỤC NGẠN\n*\nSố 112-QĐ/HU",
          "Huyện Ủy Lục Ngạn"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto candidate = candidate_of(form.text);
-            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
-        }
-    }
+    expect_candidates(rows);
 }
 
 TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
@@ -297,13 +297,7 @@ TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
         {"party name merged into the header", "HUYỆN ỦY CHÂU THÀNH ĐẢNG CỘNG SẢN VIỆT NAM\nSố 45-KH/HU",
          "Huyện Ủy Châu Thành"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto candidate = candidate_of(form.text);
-            EXPECT_EQ(candidate, row.candidate) << shown(candidate);
-        }
-    }
+    expect_candidates(rows);
 }
 
 // Without a number the header is the first eight lines; what stands in them that is no

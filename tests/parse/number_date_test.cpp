@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,9 @@ namespace kavelo::parse {
 namespace {
 
 using testing::both_forms;
+using testing::filler;
 using testing::lines_of;
 using testing::shown;
-
-// Lines that hold no number, no date and no start of the body.
-std::string filler(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += "Dòng nội dung thứ " + std::to_string(i + 1) + "\n";
-    return out;
-}
 
 TEST(CleanCode, ClosesSlashesAndTrimsPunctuation) {
     const struct {
@@ -124,6 +119,30 @@ struct DateRow {
     std::optional<std::string> date;
 };
 
+// The issue date of every row's text, in both Unicode forms, without stopping at the body.
+void expect_issue_dates(std::span<const DateRow> rows) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto lines = lines_of(form.text);
+            EXPECT_EQ(find_issue_date(lines, false), row.date);
+        }
+    }
+}
+
+// The date of every row's text, in both Unicode forms, with the line of its number as found.
+void expect_dates(std::span<const DateRow> rows) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const auto lines = lines_of(form.text);
+            auto code = find_code(lines);
+            EXPECT_EQ(find_date(lines, code ? std::optional<std::size_t>(code->line) : std::nullopt),
+                      row.date);
+        }
+    }
+}
+
 TEST(FindIssueDate, ReadsWordAndNumericDates) {
     const DateRow rows[] = {
         {"word form", "Hà Nội, ngày 05 tháng 03 năm 2024", "2024-03-05"},
@@ -159,13 +178,7 @@ TEST(FindIssueDate, ReadsWordAndNumericDates) {
          "2024-03-05"},
         {"no date", "QUYẾT ĐỊNH", std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto lines = lines_of(form.text);
-            EXPECT_EQ(find_issue_date(lines, false), row.date);
-        }
-    }
+    expect_issue_dates(rows);
 }
 
 TEST(FindIssueDate, StopsAtTheFirstBodyLineWhenAsked) {
@@ -213,15 +226,7 @@ TEST(FindDate, PrefersTheCodeLineThenTheHeaderThenTheTextUpToTheBody) {
         {"line 20 after a legal basis", filler(18) + "Căn cứ Luật\nngày 5 tháng 3 năm 2024", std::nullopt},
         {"no date at all", "Số: 1/QĐ\nQUYẾT ĐỊNH", std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto lines = lines_of(form.text);
-            auto code = find_code(lines);
-            EXPECT_EQ(find_date(lines, code ? std::optional<std::size_t>(code->line) : std::nullopt),
-                      row.date);
-        }
-    }
+    expect_dates(rows);
 }
 
 TEST(FindIssueDate, JoinsADateSplitOverLines) {
@@ -238,13 +243,7 @@ TEST(FindIssueDate, JoinsADateSplitOverLines) {
         {"a line without the day word is not joined", "tháng 01\nnăm 2026", std::nullopt},
         {"a whole date on its line is taken first", "ngày 5 tháng 3 năm 2024\nnăm 2025", "2024-03-05"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto lines = lines_of(form.text);
-            EXPECT_EQ(find_issue_date(lines, false), row.date);
-        }
-    }
+    expect_issue_dates(rows);
 }
 
 TEST(FindIssueDate, SkipsTheDatesOfCitedDocuments) {
@@ -260,13 +259,7 @@ TEST(FindIssueDate, SkipsTheDatesOfCitedDocuments) {
         {"a directive without its number is not a reference", "CHỈ THỊ ngày 5 tháng 3 năm 2024",
          "2024-03-05"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto lines = lines_of(form.text);
-            EXPECT_EQ(find_issue_date(lines, false), row.date);
-        }
-    }
+    expect_issue_dates(rows);
 }
 
 TEST(FindDate, JoinsTheCodeLineWithTheRestOfItsDate) {
@@ -276,15 +269,7 @@ TEST(FindDate, JoinsTheCodeLineWithTheRestOfItsDate) {
         {"split date after the header, up to the body",
          filler(16) + "Hà Nội, ngày 5\ntháng 3 năm 2024\nKính gửi: Các đơn vị", "2024-03-05"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const auto lines = lines_of(form.text);
-            auto code = find_code(lines);
-            EXPECT_EQ(find_date(lines, code ? std::optional<std::size_t>(code->line) : std::nullopt),
-                      row.date);
-        }
-    }
+    expect_dates(rows);
 }
 
 }  // namespace

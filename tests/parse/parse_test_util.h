@@ -31,6 +31,14 @@ inline std::vector<std::string> default_types() {
     return {model::DEFAULT_DOC_TYPES.begin(), model::DEFAULT_DOC_TYPES.end()};
 }
 
+// Lines that hold no number, no date, no type and no start of the body, to push what follows
+// them down the text.
+inline std::string filler(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += "Dòng nội dung thứ " + std::to_string(i + 1) + "\n";
+    return out;
+}
+
 // Prints an optional text readably in failure messages.
 inline std::string shown(const std::optional<std::string>& value) {
     return value ? "\"" + *value + "\"" : std::string("(absent)");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "parse/recognizer.h"
@@ -12,6 +13,7 @@ namespace kavelo::parse {
 namespace {
 
 using testing::both_forms;
+using testing::filler;
 using testing::lines_of;
 using testing::shown;
 
@@ -21,18 +23,34 @@ std::string repeat_line(std::string_view line, int count) {
     return out;
 }
 
-std::string filler(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += "Dòng nội dung thứ " + std::to_string(i + 1) + "\n";
-    return out;
-}
-
 struct SignerRow {
     const char* name;
     std::string text;
     std::optional<std::string> position;
     std::optional<std::string> signer;
 };
+
+// The signing block as the signer step reads it from the prepared lines of a text.
+SignerFinding signer_step(const std::string& text) { return find_signer(lines_of(text)); }
+
+// The signing block as the whole recognition reads it from a text.
+SignerFinding recognized(const std::string& text) {
+    const RecognitionResult r = recognize_fields(text, testing::default_types(), {});
+    return {r.position, r.signer};
+}
+
+// The position and the signer `read` finds in every row's text, in both Unicode forms.
+void expect_signers(std::span<const SignerRow> rows,
+                    SignerFinding (*read)(const std::string&) = signer_step) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const SignerFinding found = read(form.text);
+            EXPECT_EQ(found.position, row.position) << shown(found.position);
+            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
+        }
+    }
+}
 
 TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
     const SignerRow rows[] = {
@@ -76,14 +94,7 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
          std::nullopt},
         {"nothing", "Kính gửi: Các đơn vị", std::nullopt, std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const SignerFinding found = find_signer(lines_of(form.text));
-            EXPECT_EQ(found.position, row.position) << shown(found.position);
-            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
-        }
-    }
+    expect_signers(rows);
 }
 
 TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
@@ -124,24 +135,13 @@ TEST(FindSigner, ReadsTheSigningBlocksOfRealDocuments) {
         {"a name that begins like a type word is a name", "GIÁM ĐỐC\nLuật Văn Tám", "Giám đốc",
          "Luật Văn Tám"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const SignerFinding found = find_signer(lines_of(form.text));
-            EXPECT_EQ(found.position, row.position) << shown(found.position);
-            EXPECT_EQ(found.signer, row.signer) << shown(found.signer);
-        }
-    }
+    expect_signers(rows);
 }
 
 // A short document's last 30 lines hold its header too: a position named there (the
 // authority line under the title, "THỦ TƯỚNG" of the header) is no signing block.
 TEST(FindSigner, ReadsNothingAboveTheStartOfTheBody) {
-    const struct {
-        const char* name;
-        std::string text;
-        std::optional<std::string> position, signer;
-    } rows[] = {
+    const SignerRow rows[] = {
         {"authority line above the legal basis",
          "BỘ THÔNG TIN VÀ\nTRUYỀN THÔNG\nSố: 1502/QĐ-BTTTT\nQUYẾT ĐỊNH\nVề việc giao nhiệm vụ\nBỘ TRƯỞNG BỘ "
          "THÔNG\nTIN VÀ TRUYỀN THÔNG\nCăn cứ Luật Viễn thông;\nĐiều 1. Giao nhiệm vụ.",
@@ -161,14 +161,7 @@ TEST(FindSigner, ReadsNothingAboveTheStartOfTheBody) {
          "SỞ Y TẾ\nSố: 2/SYT\nGIẤY MỜI\nDự hội nghị\nGIÁM ĐỐC\nĐoàn Minh Tâm\nNơi nhận:\n- Như trên;",
          "Giám đốc", "Đoàn Minh Tâm"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const RecognitionResult r = recognize_fields(form.text, testing::default_types(), {});
-            EXPECT_EQ(r.position, row.position) << shown(r.position);
-            EXPECT_EQ(r.signer, row.signer) << shown(r.signer);
-        }
-    }
+    expect_signers(rows, recognized);
 }
 
 TEST(BodyStartLine, FirstBodyLineAfterTheNumberAndTheType) {

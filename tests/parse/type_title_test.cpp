@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,10 @@ namespace kavelo::parse {
 namespace {
 
 using testing::both_forms;
+using testing::filler;
 using testing::lines_of;
 using testing::shown;
 using Texts = std::vector<std::string>;
-
-std::string filler(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += "Dòng nội dung thứ " + std::to_string(i + 1) + "\n";
-    return out;
-}
 
 struct TypeRow {
     const char* name;
@@ -34,6 +30,27 @@ struct TypeRow {
     std::size_t line = 0;
     std::optional<std::string> rest = std::nullopt;
 };
+
+enum class Rest { Checked, Unchecked };
+
+// The type found in every row's text, in both Unicode forms, with its line when a line named
+// it, and the rest of that line when asked.
+void expect_types(std::span<const TypeRow> rows, Rest rest) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const TypeFinding found = find_type(lines_of(form.text), row.code, row.known);
+            EXPECT_EQ(found.type, row.type) << shown(found.type);
+            EXPECT_EQ(found.from_line, row.from_line);
+            if (row.from_line) {
+                EXPECT_EQ(found.line, row.line);
+            }
+            if (rest == Rest::Checked) {
+                EXPECT_EQ(found.rest, row.rest) << shown(found.rest);
+            }
+        }
+    }
+}
 
 TEST(FindType, FromTheFirstLinesThenFromTheCode) {
     const std::string long_line =
@@ -108,18 +125,7 @@ TEST(FindType, FromTheFirstLinesThenFromTheCode) {
          1},
         {"nothing", testing::default_types(), "Kính gửi: Các đơn vị", std::nullopt, std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const TypeFinding found = find_type(lines_of(form.text), row.code, row.known);
-            EXPECT_EQ(found.type, row.type) << shown(found.type);
-            EXPECT_EQ(found.from_line, row.from_line);
-            if (row.from_line) {
-                EXPECT_EQ(found.line, row.line);
-            }
-            EXPECT_EQ(found.rest, row.rest) << shown(found.rest);
-        }
-    }
+    expect_types(rows, Rest::Checked);
 }
 
 TEST(TypeAbbreviations, NameDefaultDocumentTypes) {
@@ -158,17 +164,7 @@ TEST(FindType, NamesTheKindsOfLegalDocuments) {
          "Thông tư liên tịch"},
         {"a report of a proposal is no circular", defaults, "Số: 35/TTr-PGDĐT", "35/TTr-PGDĐT", "Tờ trình"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const TypeFinding found = find_type(lines_of(form.text), row.code, row.known);
-            EXPECT_EQ(found.type, row.type) << shown(found.type);
-            EXPECT_EQ(found.from_line, row.from_line);
-            if (row.from_line) {
-                EXPECT_EQ(found.line, row.line);
-            }
-        }
-    }
+    expect_types(rows, Rest::Unchecked);
     // The built-in list that stored lists rely on is left as it is.
     EXPECT_EQ(model::DEFAULT_DOC_TYPES.size(), 30u);
     for (std::string_view legal : LEGAL_TYPE_NAMES)
@@ -186,6 +182,22 @@ struct TitleRow {
     std::optional<std::string> type;
     std::optional<std::string> title;
 };
+
+// The type and the title found in every row's text, in both Unicode forms.
+void expect_titles(std::span<const TitleRow> rows) {
+    for (const auto& row : rows) {
+        for (const auto& form : both_forms(row.text)) {
+            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
+            const PreparedText prepared = split_clean_lines(form.text);
+            const TypeFinding found = find_type(prepared.lines, row.code, row.known_types);
+            std::optional<std::string> type = found.type;
+            const auto title =
+                find_title(prepared.lines, prepared.normalized, found, row.known_issuers, type);
+            EXPECT_EQ(type, row.type) << shown(type);
+            EXPECT_EQ(title, row.title) << shown(title);
+        }
+    }
+}
 
 TEST(FindTitle, FromTheTypeLineItsFollowingLinesOrASubjectLine) {
     const Texts qd{"Quyết định"};
@@ -409,18 +421,7 @@ TEST(FindTitle, FromTheTypeLineItsFollowingLinesOrASubjectLine) {
          std::nullopt,
          std::nullopt},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const PreparedText prepared = split_clean_lines(form.text);
-            const TypeFinding found = find_type(prepared.lines, row.code, row.known_types);
-            std::optional<std::string> type = found.type;
-            const auto title =
-                find_title(prepared.lines, prepared.normalized, found, row.known_issuers, type);
-            EXPECT_EQ(type, row.type) << shown(type);
-            EXPECT_EQ(title, row.title) << shown(title);
-        }
-    }
+    expect_titles(rows);
 }
 
 TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
@@ -477,18 +478,7 @@ TEST(FindTitle, StopsAtAnAuthorityLineAndAPlaceAndDateLine) {
          "Quyết định",
          "Quyết định về việc khen thưởng"},
     };
-    for (const auto& row : rows) {
-        for (const auto& form : both_forms(row.text)) {
-            SCOPED_TRACE(std::string(row.name) + " / " + form.form);
-            const PreparedText prepared = split_clean_lines(form.text);
-            const TypeFinding found = find_type(prepared.lines, row.code, row.known_types);
-            std::optional<std::string> type = found.type;
-            const auto title =
-                find_title(prepared.lines, prepared.normalized, found, row.known_issuers, type);
-            EXPECT_EQ(type, row.type) << shown(type);
-            EXPECT_EQ(title, row.title) << shown(title);
-        }
-    }
+    expect_titles(rows);
 }
 
 TEST(CleanTitle, TrimsRecasesAndPutsTheTypeInFront) {
