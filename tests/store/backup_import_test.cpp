@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_test_support.h"
+#include "store/backup_test_support.h"
 #include "model/categories.h"
 #include "platform/files.h"
 #include "store/backup_export.h"
