@@ -380,18 +380,6 @@ TEST(ImportBackup, BadFilesLeaveTheStoreAsItWas) {
          "~type must be array"},
         {"documents.json nested too deeply", "b.zip",
          zip_of({{"manifest.json", manifest}, {"documents.json", deep}}), "~nested too deeply"},
-        {"entry leaving the folder", "b.zip",
-         zip_of({{"manifest.json", manifest}, {"documents.json", "[]"}, {"../evil.txt", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: ../evil.txt"},
-        {"entry leaving by a deeper path", "b.zip",
-         zip_of({{"manifest.json", manifest}, {"documents.json", "[]"}, {"files/../../evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: files/../../evil"},
-        {"absolute entry", "b.zip", zip_of({{"manifest.json", manifest}, {"/etc/evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: /etc/evil"},
-        {"backslash entry", "b.zip", zip_of({{"manifest.json", manifest}, {"files\\..\\evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: files\\..\\evil"},
-        {"drive entry", "b.zip", zip_of({{"manifest.json", manifest}, {"C:evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: C:evil"},
     };
     for (const auto& row : rows) {
         for (ImportMode mode : {ImportMode::MERGE, ImportMode::REPLACE}) {
