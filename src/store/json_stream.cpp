@@ -31,13 +31,26 @@ public:
     }
     const char& current() const { return buffer_[pos_]; }
     void advance() {
-        if (buffer_[pos_] == '\n') {
-            ++line_;
-            column_ = 0;
+        const char c = take();
+        if (in_string_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                in_string_ = false;
+        } else if (c == '"') {
+            in_string_ = true;
+            blank_run_ = 0;
+        } else if (is_blank(c)) {
+            if (++blank_run_ >= BLANK_RUN_LIMIT) {
+                // The JSON library keeps every byte between two tokens; a long run of blanks
+                // between tokens means nothing, so the rest of it is never handed over.
+                while (!at_end() && is_blank(buffer_[pos_])) take();
+            }
         } else {
-            ++column_;
+            blank_run_ = 0;
         }
-        ++pos_;
     }
     std::size_t line() const { return line_; }
     std::size_t column() const { return column_; }
@@ -45,6 +58,19 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    static constexpr std::size_t BLANK_RUN_LIMIT = 4096;
+    static bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    char take() {
+        const char c = buffer_[pos_++];
+        if (c == '\n') {
+            ++line_;
+            column_ = 0;
+        } else {
+            ++column_;
+        }
+        return c;
+    }
+
     ByteSource& source_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
@@ -54,6 +80,9 @@ private:
     std::string error_;
     std::size_t line_ = 1;
     std::size_t column_ = 0;
+    bool in_string_ = false;
+    bool escaped_ = false;
+    std::size_t blank_run_ = 0;
 };
 
 // The input iterator the JSON library reads through; equal iterators are both at the end.
