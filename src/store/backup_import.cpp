@@ -136,6 +136,7 @@ struct EntryTask {
     bool ok = false;
     bool done = false;
     std::size_t refs_left = 0;  // passing documents still to be given the file
+    bool direct = false;        // one document only: inflated straight under its name
 };
 
 // Inflates one entry: the bytes are hashed and written as they come, and an entry that
@@ -185,7 +186,8 @@ class StagingPool {
 public:
     StagingPool(const fs::path& archive, std::vector<EntryTask>& tasks) : tasks_(tasks) {
         unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        std::size_t count = std::min<std::size_t>({cores, 8, tasks.size()});
+        // More threads than this only queue on the folder's lock when the files are small.
+        std::size_t count = std::min<std::size_t>({cores, 4, tasks.size()});
         for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this, archive] { run(archive); });
     }
     ~StagingPool() {
@@ -309,6 +311,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     std::vector<AttachmentPlan> plans;
     std::vector<EntryTask> tasks;
     std::unordered_map<std::uint64_t, std::size_t> task_of_entry;
+    std::set<fs::path> claimed;
     for (auto* list : {&backup.documents, &backup.trash}) {
         for (auto& item : *list) {
             auto found = files_by_doc.find(item.doc.id);
@@ -335,6 +338,12 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
                 item.attachment_lost = true;  // the entry it names is not in the archive
                 continue;
             }
+            // A name is taken by the first document that asks for it (ids that differ only in
+            // characters the stem replaces share one); a later one is restored without it.
+            if (!claimed.insert(plan.staged.staged_path).second) {
+                item.attachment_lost = true;
+                continue;
+            }
             auto [slot, added] = task_of_entry.emplace(*index, tasks.size());
             if (added) {
                 EntryTask task;
@@ -346,6 +355,14 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
             plan.task = slot->second;
             plans.push_back(std::move(plan));
         }
+    }
+
+    std::vector<std::vector<AttachmentPlan*>> plans_of_task(tasks.size());
+    for (auto& plan : plans) plans_of_task[plan.task].push_back(&plan);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (plans_of_task[i].size() != 1) continue;
+        tasks[i].direct = true;
+        tasks[i].temp = plans_of_task[i].front()->staged.staged_path;
     }
 
     // Room for everything before anything is written: documents that share an entry share
@@ -368,8 +385,6 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     std::size_t done = 0;
     {
         StagingPool pool(path, tasks);
-        std::vector<std::vector<AttachmentPlan*>> plans_of_task(tasks.size());
-        for (auto& plan : plans) plans_of_task[plan.task].push_back(&plan);
         std::vector<bool> checked(tasks.size(), false);
         for (auto& plan : plans) {
             EntryTask& task = pool.wait(plan.task);
@@ -383,10 +398,15 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
                     }
             }
             bool staged = false;
-            if (plan.passes) {
+            if (plan.passes && task.direct) {
+                staged = true;
+            } else if (plan.passes) {
                 // The last document to take the file takes it by name; the others get a link.
                 staged = --task.refs_left == 0 ? !rename_no_replace(task.temp, plan.staged.staged_path)
                                                : link_or_copy(task.temp, plan.staged.staged_path);
+            } else if (task.direct && task.ok) {
+                std::error_code ignored;
+                fs::remove(task.temp, ignored);  // the bytes do not match the manifest's digest
             }
             if (staged) {
                 plan.doc->attachment = std::move(plan.staged);
@@ -397,6 +417,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
         }
     }
     for (const auto& t : tasks) {
+        if (t.direct) continue;
         std::error_code ignored;
         fs::remove(t.temp, ignored);
     }
