@@ -144,7 +144,8 @@ struct EntryTask {
 bool inflate_entry(ZipReader& zip, EntryTask& task, std::vector<char>& buffer) {
     auto entry = zip.open_entry(task.index);
     if (!entry) return false;
-    auto out = OutputFile::create_new(task.temp, STAGE_CHUNK);
+    // The pieces come in STAGE_CHUNK at a time and go straight to the file: no second buffer.
+    auto out = OutputFile::create_new(task.temp, 1);
     if (!out) return false;
     Sha256 sha;
     std::uint64_t produced = 0;

@@ -639,7 +639,9 @@ TEST(ReadBackupFile, JsonBombsStayInBoundedMemory) {
         const std::uint64_t peak = status_kib("VmHWM:");
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->documents.size(), 1u);
-        EXPECT_LT(peak - before, std::uint64_t{64} << 10) << "KiB above the start: " << peak - before;
+        // The counters are updated lazily, so the peak may read a little below the start.
+        const auto above = static_cast<std::int64_t>(peak) - static_cast<std::int64_t>(before);
+        EXPECT_LT(above, std::int64_t{64} << 10) << "KiB above the start: " << above;
     }
 }
 
