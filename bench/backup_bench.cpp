@@ -145,15 +145,19 @@ double restore_scaling_row(const fs::path& root, std::size_t count, std::mt19937
     fs::path scaled = root / "scaled";
     model::Data scaled_data = make_store(scaled, count, 64, rng);
     export_zip(scaled, scaled_data, root / "scaled.zip");
-    std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(time_restore(root / "scaled.zip", root / "restore-ours"));
-    Figures f = figures(runs);
-    std::printf("ZIP restore, %6zu documents      %6.2f-%6.2f s%s\n", count, f.min, f.median,
-                count == 50000 ? "   (target < 5 s)" : "");
+    std::vector<double> runs, reference;
+    for (int i = 0; i < 3; ++i) {
+        runs.push_back(time_restore(root / "scaled.zip", root / "restore-ours"));
+        reference.push_back(time_unzip_sync(root / "scaled.zip", root / "restore-reference"));
+    }
+    Figures f = figures(runs), r = figures(reference);
+    std::printf("ZIP restore, %6zu documents      %6.2f-%6.2f s   unzip + sync -f %6.2f-%6.2f s%s\n", count, f.min,
+                f.median, r.min, r.median, count == 50000 ? "   (target < 5 s)" : "");
     std::error_code ec;
     fs::remove_all(scaled, ec);
     fs::remove(root / "scaled.zip", ec);
     fs::remove_all(root / "restore-ours", ec);
+    fs::remove_all(root / "restore-reference", ec);
     return f.median;
 }
 

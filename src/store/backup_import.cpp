@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/attachments.h"
@@ -312,7 +313,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     std::vector<AttachmentPlan> plans;
     std::vector<EntryTask> tasks;
     std::unordered_map<std::uint64_t, std::size_t> task_of_entry;
-    std::set<fs::path> claimed;
+    std::unordered_set<std::string> claimed;  // staged file names
     for (auto* list : {&backup.documents, &backup.trash}) {
         for (auto& item : *list) {
             auto found = files_by_doc.find(item.doc.id);
@@ -341,7 +342,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
             }
             // A name is taken by the first document that asks for it (ids that differ only in
             // characters the stem replaces share one); a later one is restored without it.
-            if (!claimed.insert(plan.staged.staged_path).second) {
+            if (!claimed.insert(plan.staged.staged_path.filename().native()).second) {
                 item.attachment_lost = true;
                 continue;
             }
@@ -658,7 +659,7 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
     // stem) is left out rather than written over it.
     std::vector<const StagedAttachment*> to_place;
     if (merge) {
-        std::set<fs::path> claimed;
+        std::unordered_set<std::string> claimed;  // staged file names
         for (auto* list : {&kept, &kept_trash}) {
             for (auto& item : *list) {
                 if (!item.attachment) continue;
