@@ -517,8 +517,10 @@ std::optional<fs::path> unused_name(const fs::path& dir, std::string_view prefix
 }
 
 // Swaps the staged folder in as the attachments folder, keeping the previous one aside until
-// the data file is saved. Where the system can exchange two folders in one step there is no
-// moment without an attachments folder.
+// the data file is saved. The previous folder is set aside under its own name before the
+// staged one takes its place, so that a run cut short between the two steps leaves it where
+// start-up finds it and puts it back (recover_interrupted_restore); the staging folder, which
+// start-up removes, never holds the previous attachments.
 Status replace_attachments_and_save(StoreLocation& location, const Data& store, const fs::path& staging) {
     const fs::path files = location.dir / "files";
     std::error_code ec;
@@ -533,36 +535,15 @@ Status replace_attachments_and_save(StoreLocation& location, const Data& store, 
     }
     auto old = unused_name(location.dir, OLD_FILES_PREFIX);
     if (!old) return failure_of(std::make_error_code(std::errc::file_exists));
-
-    bool exchanged = false;
-    if (auto e = exchange_paths(staging, files); !e) {
-        exchanged = true;
-        // The previous attachments now sit under the staging name; give them their own name
-        // at once so the removal of the staging folder can never reach them.
-        if (auto e2 = rename_no_replace(staging, *old)) {
-            (void)exchange_paths(staging, files);
-            return failure_of(e2);
-        }
-    } else if (e == std::errc::not_supported) {
-        if (auto e2 = rename_no_replace(files, *old)) return failure_of(e2);
-        if (auto e3 = rename_no_replace(staging, files)) {
-            (void)rename_no_replace(*old, files);
-            return failure_of(e3);
-        }
-    } else {
+    if (auto e = rename_no_replace(files, *old)) return failure_of(e);
+    if (auto e = rename_no_replace(staging, files)) {
+        (void)rename_no_replace(*old, files);
         return failure_of(e);
     }
     platform::sync_folder(location.dir);
 
     if (auto st = save_data(location, store); !st) {
-        if (exchanged) {
-            if (!exchange_paths(*old, files)) {
-                std::error_code ignored;
-                fs::remove_all(*old, ignored);  // now the restored attachments this run staged
-            }
-        } else if (!rename_no_replace(files, staging)) {
-            (void)rename_no_replace(*old, files);
-        }
+        if (!rename_no_replace(files, staging)) (void)rename_no_replace(*old, files);
         platform::sync_folder(location.dir);
         return st;
     }

@@ -41,7 +41,6 @@ std::optional<std::string> base64_decode(std::string_view text);
 // backup code uses.
 using platform::InputFile;
 using platform::OutputFile;
-using platform::exchange_paths;
 using platform::rename_no_replace;
 
 }  // namespace kavelo::store
