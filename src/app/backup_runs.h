@@ -40,6 +40,9 @@ inline constexpr const char* IMPORTED_TOAST_PREFIX = "Đã nhập ";
 inline constexpr const char* IMPORTED_TOAST_SKIPPED = " văn bản (bỏ qua ";
 inline constexpr const char* IMPORTED_TOAST_TRASH = " trùng, ";
 inline constexpr const char* IMPORTED_TOAST_SUFFIX = " trong thùng rác).";
+// Followed, only when some attachments could not be restored, by " " N " file đính kèm không
+// khôi phục được."
+inline constexpr const char* NOT_RESTORED_FILES_SUFFIX = " file đính kèm không khôi phục được.";
 
 // Start an export (zip true: ZIP, false: JSON) or a restore (merge true: MERGE, false:
 // REPLACE) of `path` on a worker. Silently do nothing while a job runs. UI thread, with no

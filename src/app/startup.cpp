@@ -17,6 +17,7 @@
 #include "model/search_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "store/backup_import.h"
 #include "store/data_file.h"
 
 namespace kavelo::app {
@@ -86,6 +87,7 @@ LoadedStore load_store(const fs::path& data_dir) {
 }
 
 PreparedStore prepare_store(const fs::path& data_dir) {
+    store::recover_interrupted_restore(data_dir);  // before `files` is created below
     std::error_code ec;
     fs::create_directories(data_dir / FILES_DIR_NAME, ec);  // a failure shows later as failed saves
 

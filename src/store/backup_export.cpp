@@ -4,8 +4,6 @@
 // archive until it is closed.
 #include "store/backup_export.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,38 +59,24 @@ uLong ZCALLBACK cb_read(voidpf, voidpf, void*, uLong) { return 0; }
 
 uLong ZCALLBACK cb_write(voidpf, voidpf stream, const void* buf, uLong size) {
     auto* out = static_cast<OutputFile*>(stream);
-    errno = 0;
-    std::size_t n = std::fwrite(buf, 1, size, out->stream());
-    if (n != size) out->set_error(errno != 0 ? errno : EIO);
-    return static_cast<uLong>(n);
+    if (!out->write(std::string_view(static_cast<const char*>(buf), size))) return 0;
+    return size;
 }
 
-ZPOS64_T ZCALLBACK cb_tell(voidpf, voidpf stream) {
-    auto* out = static_cast<OutputFile*>(stream);
-#ifdef _WIN32
-    return static_cast<ZPOS64_T>(_ftelli64(out->stream()));
-#else
-    return static_cast<ZPOS64_T>(ftello(out->stream()));
-#endif
-}
+ZPOS64_T ZCALLBACK cb_tell(voidpf, voidpf stream) { return static_cast<OutputFile*>(stream)->position(); }
 
 long ZCALLBACK cb_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* out = static_cast<OutputFile*>(stream);
-    int whence = origin == ZLIB_FILEFUNC_SEEK_SET ? SEEK_SET : origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    errno = 0;
-#ifdef _WIN32
-    int r = _fseeki64(out->stream(), static_cast<__int64>(offset), whence);
-#else
-    int r = fseeko(out->stream(), static_cast<off_t>(offset), whence);
-#endif
-    if (r != 0) out->set_error(errno != 0 ? errno : EIO);
-    return r == 0 ? 0 : -1;
+    auto from = origin == ZLIB_FILEFUNC_SEEK_SET   ? OutputFile::Origin::START
+                : origin == ZLIB_FILEFUNC_SEEK_CUR ? OutputFile::Origin::CURRENT
+                                                   : OutputFile::Origin::END;
+    return out->seek(static_cast<std::int64_t>(offset), from) ? 0 : -1;
 }
 
 // The output file is closed by its owner after the archive is finished.
 int ZCALLBACK cb_close(voidpf, voidpf) { return 0; }
 
-int ZCALLBACK cb_error(voidpf, voidpf stream) { return std::ferror(static_cast<OutputFile*>(stream)->stream()); }
+int ZCALLBACK cb_error(voidpf, voidpf stream) { return static_cast<OutputFile*>(stream)->failed() ? 1 : 0; }
 
 class ZipWriter {
 public:

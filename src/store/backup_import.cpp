@@ -1,13 +1,18 @@
 // Backup restore. Entry names of a ZIP backup are lookup keys only: every staged file is named
 // after its document's id (safe_file_stem), never after anything the archive says, and an
-// archive holding an entry name that could leave a folder is refused as a whole.
+// entry that no document references is never opened, whatever its name.
 #include "store/backup_import.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
-
-#include <zip.h>
 
 #include "model/attachments.h"
 #include "model/categories.h"
@@ -17,6 +22,8 @@
 #include "platform/paths.h"
 #include "store/backup_export.h"
 #include "store/backup_io.h"
+#include "store/json_stream.h"
+#include "store/zip_reader.h"
 #include "text/unicode.h"
 
 namespace kavelo::store {
@@ -49,261 +56,449 @@ bool is_zip_path(const fs::path& path) {
     return true;
 }
 
-// A name that is absolute, carries a drive or stream colon, a backslash or a ".." part.
-bool is_unsafe_entry_name(std::string_view name) {
-    if (name.empty() || name.front() == '/') return true;
-    if (name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos) return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
+// --- reading the entries ------------------------------------------------------------
+
+constexpr std::size_t STAGE_CHUNK = 1 << 18;
+
+std::atomic<FreeSpaceProbe> free_space_probe{&platform::free_space};
+
+// The reader's own wording for a value that should have been an array.
+std::string not_an_array_error(const JsonValue& value) {
+    try {
+        (void)value.get<JsonList>();
+    } catch (const std::exception& e) {
+        return json_error_text(e);
     }
-    return false;
+    return {};
 }
 
-std::string zip_error_message(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
-    return text;
-}
-
-class ZipReader {
-public:
-    ~ZipReader() {
-        if (zip_) zip_discard(zip_);
-    }
-    static Result<std::unique_ptr<ZipReader>> open(const fs::path& path) {
-        using R = Result<std::unique_ptr<ZipReader>>;
-        auto in = InputFile::open(path);
-        if (!in) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + in.error());
-        std::FILE* fp = (*in)->release();
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_filep_create(fp, 0, -1, &error);
-        if (!source) {
-            std::fclose(fp);
-            return R::failure(zip_error_message(&error));
-        }
-        zip_t* za = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (!za) {
-            zip_source_free(source);
-            return R::failure(zip_error_message(&error));
-        }
-        zip_error_fini(&error);
-        std::unique_ptr<ZipReader> reader(new ZipReader());
-        reader->zip_ = za;
-        return reader;
-    }
-
-    // The first entry whose name could leave a folder, if any.
-    std::optional<std::string> unsafe_name() const {
-        zip_int64_t n = zip_get_num_entries(zip_, 0);
-        for (zip_int64_t i = 0; i < n; ++i) {
-            const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-            if (!name || is_unsafe_entry_name(name)) return text::make_valid_utf8(name ? name : "");
-        }
-        return std::nullopt;
-    }
-
-    bool has_entry(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_RAW) >= 0; }
-
-    // Calls `sink` with pieces of at most BACKUP_COPY_CHUNK bytes; false when the entry is
-    // missing or cannot be read whole (a CRC mismatch included) or `sink` refuses a piece.
-    template <class Sink>
-    bool read_entry(const std::string& name, Sink&& sink) const {
-        zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_RAW);
-        if (index < 0) return false;
-        zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-        if (!file) return false;
-        std::string buffer(BACKUP_COPY_CHUNK, '\0');
-        bool ok = true;
-        while (true) {
-            zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
-                ok = false;
-                break;
-            }
-        }
-        if (zip_fclose(file) != 0) ok = false;
-        return ok;
-    }
-
-    std::optional<std::string> read_zip_entry(const std::string& name) const {
-        std::string out;
-        if (!read_entry(name, [&](std::string_view piece) {
-                out.append(piece);
-                return true;
-            }))
-            return std::nullopt;
-        return out;
-    }
-
-private:
-    ZipReader() = default;
-    zip_t* zip_ = nullptr;
+// A list entry (documents, trash) read as documents, one element at a time. `missing` is set
+// when the entry is absent or cannot be read whole; `error` when it is not a JSON array.
+struct DocList {
+    std::vector<Doc> docs;
+    bool missing = false;
+    std::string error;
 };
 
-std::optional<StagedAttachment> stage_zip_attachment(const JsonList& files, const fs::path& staging,
-                                                     const ZipReader& zip, const std::string& id) {
-    const JsonValue* entry = nullptr;
-    for (const auto& element : files) {
-        if (!element.is_object()) continue;
-        auto it = element.find("docId");
-        if (it != element.end() && it->is_string() && it->get_ref<const std::string&>() == id) {
-            entry = &element;
+DocList read_doc_list(ZipReader& zip, const std::string& name) {
+    DocList out;
+    auto entry = zip.open_entry(name);
+    if (!entry) {
+        out.missing = true;
+        return out;
+    }
+    auto parsed = parse_json_stream(*entry, [&](JsonValue&& element, std::size_t i) {
+        if (auto doc = doc_from_value(element, i)) out.docs.push_back(std::move(*doc));
+        return true;
+    });
+    if (parsed.read_failed) {
+        out.missing = true;
+    } else if (!parsed.value) {
+        out.error = parsed.error;
+    } else if (!parsed.value->is_array()) {
+        out.error = not_an_array_error(*parsed.value);
+    }
+    if (out.missing || !out.error.empty()) out.docs.clear();
+    return out;
+}
+
+std::vector<model::Relation> read_relation_list(ZipReader& zip, const std::string& name) {
+    std::vector<model::Relation> out;
+    auto entry = zip.open_entry(name);
+    if (!entry) return out;
+    auto parsed = parse_json_stream(*entry, [&](JsonValue&& element, std::size_t) {
+        if (auto r = relation_from_value(element)) out.push_back(std::move(*r));
+        return true;
+    });
+    if (!parsed.value || !parsed.value->is_array()) out.clear();
+    return out;
+}
+
+// A whole entry as one value; `missing` as above.
+StreamedJson read_value_entry(ZipReader& zip, const std::string& name) {
+    auto entry = zip.open_entry(name);
+    if (!entry) {
+        StreamedJson out;
+        out.read_failed = true;
+        return out;
+    }
+    return parse_json_stream(*entry);
+}
+
+// --- staging the attachments ----------------------------------------------------------
+
+// One archive entry to inflate into the staging folder, under a name of our own that no
+// document's file name can take ('#' is never in a stem).
+struct EntryTask {
+    std::uint64_t index = 0;
+    std::uint64_t declared = 0;
+    fs::path temp;
+    std::string digest;
+    bool ok = false;
+    bool done = false;
+    std::size_t refs_left = 0;  // passing documents still to be given the file
+    bool direct = false;        // one document only: inflated straight under its name
+};
+
+// Inflates one entry: the bytes are hashed and written as they come, and an entry that
+// yields more than the archive declared for it fails.
+bool inflate_entry(ZipReader& zip, EntryTask& task, std::vector<char>& buffer) {
+    auto entry = zip.open_entry(task.index);
+    if (!entry) return false;
+    // The pieces come in STAGE_CHUNK at a time and go straight to the file: no second buffer.
+    auto out = OutputFile::create_new(task.temp, 1);
+    if (!out) return false;
+    Sha256 sha;
+    std::uint64_t produced = 0;
+    bool ok = true;
+    while (true) {
+        auto n = entry->pull(buffer.data(), buffer.size());
+        if (!n) {
+            ok = false;
+            break;
+        }
+        if (*n == 0) break;
+        produced += *n;
+        if (produced > task.declared) {
+            ok = false;
+            break;
+        }
+        std::string_view piece(buffer.data(), *n);
+        sha.update(piece);
+        if (!(*out)->write(piece)) {
+            ok = false;
             break;
         }
     }
-    if (!entry) return std::nullopt;
-    StagedAttachment staged;
-    auto name_it = entry->find("fileName");
-    staged.file_name = name_it != entry->end() && name_it->is_string() ? name_it->get<std::string>()
-                                                                       : std::string(model::DEFAULT_ATTACHMENT_NAME);
-    auto type_it = entry->find("fileType");
-    staged.file_type = type_it != entry->end() && type_it->is_string() ? type_it->get<std::string>()
-                                                                       : model::mime_type_for(staged.file_name);
-    staged.staged_path = staging / (model::safe_file_stem(id) + "." + model::attachment_extension(staged.file_name));
-
-    auto path_it = entry->find("path");
-    if (path_it == entry->end() || !path_it->is_string()) return std::nullopt;
-    const std::string& entry_name = path_it->get_ref<const std::string&>();
-    if (!zip.has_entry(entry_name)) return std::nullopt;
-
-    // Created exclusively: a document whose id shares a stem with an earlier one is restored
-    // without its attachment rather than over the other's bytes.
-    auto out = OutputFile::create_new(staged.staged_path);
-    if (!out) return std::nullopt;
-    Sha256 sha;
-    bool copied = zip.read_entry(entry_name, [&](std::string_view piece) {
-        sha.update(piece);
-        return static_cast<bool>((*out)->write(piece));
-    });
     // Where the whole file system can be flushed in one call, that happens once before the
-    // staged files are swapped in (a sync per file costs more than the restore itself).
+    // staged files are swapped in; otherwise each file is forced to the disk here.
     bool finished = static_cast<bool>((*out)->finish(!platform::can_sync_file_system()));
-    bool digest_ok = true;
-    if (auto sha_it = entry->find("sha256"); sha_it != entry->end() && sha_it->is_string())
-        digest_ok = sha_it->get_ref<const std::string&>() == sha.hex_final();
-    if (!copied || !finished || !digest_ok) {
-        std::error_code ignored;
-        fs::remove(staged.staged_path, ignored);
-        return std::nullopt;
+    if (ok && finished) {
+        task.digest = sha.hex_final();
+        return true;
     }
-    return staged;
+    std::error_code ignored;
+    fs::remove(task.temp, ignored);
+    return false;
 }
+
+// Threads that inflate the entries side by side, each through its own reader of the
+// archive, in the order the documents first need them.
+class StagingPool {
+public:
+    StagingPool(const fs::path& archive, std::vector<EntryTask>& tasks) : tasks_(tasks) {
+        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        // More threads than this only queue on the folder's lock when the files are small.
+        std::size_t count = std::min<std::size_t>({cores, 4, tasks.size()});
+        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this, archive] { run(archive); });
+    }
+    ~StagingPool() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+    StagingPool(const StagingPool&) = delete;
+    StagingPool& operator=(const StagingPool&) = delete;
+
+    EntryTask& wait(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return tasks_[i].done; });
+        return tasks_[i];
+    }
+
+private:
+    void run(const fs::path& archive) {
+        std::unique_ptr<ZipReader> zip;
+        std::vector<char> buffer;
+        try {
+            if (auto opened = ZipReader::open(archive)) zip = std::move(*opened);
+            buffer.resize(STAGE_CHUNK);
+        } catch (const std::exception&) {
+            zip.reset();
+        }
+        while (true) {
+            std::size_t i = next_++;
+            if (i >= tasks_.size()) break;
+            bool ok = false;
+            if (zip && !stop_) {
+                try {
+                    ok = inflate_entry(*zip, tasks_[i], buffer);
+                } catch (const std::exception&) {
+                    std::error_code ignored;
+                    fs::remove(tasks_[i].temp, ignored);
+                }
+            }
+            {
+                std::lock_guard lock(mutex_);
+                tasks_[i].ok = ok;
+                tasks_[i].done = true;
+            }
+            ready_.notify_all();
+        }
+    }
+
+    std::vector<EntryTask>& tasks_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::thread> threads_;
+};
+
+// Gives `dest` the staged content of `from`: a second name of the same file where the file
+// system allows, a copy otherwise. Never replaces anything at `dest`.
+bool link_or_copy(const fs::path& from, const fs::path& dest) {
+    std::error_code ec;
+    fs::create_hard_link(from, dest, ec);
+    if (!ec) return true;
+    if (fs::exists(fs::symlink_status(dest, ec))) return false;
+    fs::copy_file(from, dest, fs::copy_options::none, ec);
+    return !ec;
+}
+
+// What one document asks of the archive.
+struct AttachmentPlan {
+    ImportedDoc* doc = nullptr;
+    StagedAttachment staged;
+    std::optional<std::string> sha256;  // the manifest's digest, when it gives one as a text
+    std::size_t task = 0;
+    bool passes = false;
+};
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
 Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& staging,
                                        const BackupProgressFn& progress_fn) {
     using R = Result<ImportedBackup>;
     auto opened = ZipReader::open(path);
     if (!opened) return R::failure(opened.error());
-    const ZipReader& zip = **opened;
-    if (auto bad = zip.unsafe_name()) return R::failure(std::string(UNSAFE_ENTRY_ERROR) + *bad);
+    ZipReader& zip = **opened;
 
-    auto manifest_bytes = zip.read_zip_entry("manifest.json");
-    if (!manifest_bytes) return R::failure(std::string(MISSING_MANIFEST_ERROR));
-    auto manifest = parse_json(*manifest_bytes);
-    if (!manifest) return R::failure(manifest.error());
+    StreamedJson manifest = read_value_entry(zip, "manifest.json");
+    if (manifest.read_failed) return R::failure(std::string(MISSING_MANIFEST_ERROR));
+    if (!manifest.value) return R::failure(manifest.error);
+    const JsonValue& m = *manifest.value;
     {
-        const JsonValue& m = *manifest;
         auto app = m.is_object() ? m.find("app") : m.end();
         if (!m.is_object() || app == m.end() || !app->is_string() || app->get_ref<const std::string&>() != "Kavelo")
             return R::failure(std::string(NOT_KAVELO_ERROR));
     }
-    auto documents_bytes = zip.read_zip_entry("documents.json");
-    if (!documents_bytes) return R::failure(missing_documents_json_error());
-    auto documents = parse_json(*documents_bytes);
-    if (!documents) return R::failure(documents.error());
-    if (!documents->is_array()) {
-        // The reader's own wording for a value of the wrong type.
-        try {
-            (void)documents->get<JsonList>();
-        } catch (const std::exception& e) {
-            return R::failure(json_error_text(e));
+    DocList documents = read_doc_list(zip, "documents.json");
+    if (documents.missing) return R::failure(missing_documents_json_error());
+    if (!documents.error.empty()) return R::failure(documents.error);
+    DocList trash = read_doc_list(zip, "trash.json");
+    std::vector<model::Relation> relations = read_relation_list(zip, "relations.json");
+    StreamedJson categories = read_value_entry(zip, "categories.json");
+
+    // The manifest's file list by document id, the first element of an id winning.
+    std::size_t total = 0;
+    std::unordered_map<std::string, const JsonValue*> files_by_doc;
+    if (auto it = m.find("files"); it != m.end() && it->is_array()) {
+        total = it->size();
+        files_by_doc.reserve(total);
+        for (const auto& element : *it) {
+            if (!element.is_object()) continue;
+            auto id = element.find("docId");
+            if (id != element.end() && id->is_string()) files_by_doc.emplace(id->get<std::string>(), &element);
         }
     }
-    documents_bytes.reset();
-    auto trash = read_json_list_entry(zip.read_zip_entry("trash.json")).value_or(JsonList{});
-    auto relations = read_json_list_entry(zip.read_zip_entry("relations.json")).value_or(JsonList{});
-    auto categories = read_json_value_entry(zip.read_zip_entry("categories.json"));
-
-    JsonList files;
-    if (auto it = manifest->find("files"); it != manifest->end() && it->is_array()) files = it->get<JsonList>();
-    Progress progress(progress_fn, files.size());
-    std::size_t done = 0;
 
     ImportedBackup backup;
-    for (auto [list, out] : {std::pair{&documents->get_ref<const JsonList&>(), &backup.documents},
-                             std::pair{static_cast<const JsonList*>(&trash), &backup.trash}}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            auto doc = doc_from_value((*list)[i], i);
-            if (!doc) continue;
-            auto staged = stage_zip_attachment(files, staging, zip, doc->id);
-            if (staged) progress.report(++done);
-            out->push_back({std::move(*doc), std::move(staged)});
+    backup.documents.reserve(documents.docs.size());
+    for (auto& d : documents.docs) backup.documents.push_back({std::move(d), std::nullopt});
+    backup.trash.reserve(trash.docs.size());
+    for (auto& d : trash.docs) backup.trash.push_back({std::move(d), std::nullopt});
+
+    // Which entry each document needs. Entries are only read, and only these; their names
+    // never become file names.
+    std::vector<AttachmentPlan> plans;
+    std::vector<EntryTask> tasks;
+    std::unordered_map<std::uint64_t, std::size_t> task_of_entry;
+    std::unordered_set<std::string> claimed;  // staged file names
+    for (auto* list : {&backup.documents, &backup.trash}) {
+        for (auto& item : *list) {
+            auto found = files_by_doc.find(item.doc.id);
+            if (found == files_by_doc.end()) continue;
+            const JsonValue& entry = *found->second;
+            AttachmentPlan plan;
+            plan.doc = &item;
+            auto name_it = entry.find("fileName");
+            plan.staged.file_name = name_it != entry.end() && name_it->is_string()
+                                        ? name_it->get<std::string>()
+                                        : std::string(model::DEFAULT_ATTACHMENT_NAME);
+            auto type_it = entry.find("fileType");
+            plan.staged.file_type = type_it != entry.end() && type_it->is_string()
+                                        ? type_it->get<std::string>()
+                                        : model::mime_type_for(plan.staged.file_name);
+            plan.staged.staged_path = staging / platform::path_from_utf8(model::safe_file_stem(item.doc.id) + "." +
+                                                                        model::attachment_extension(plan.staged.file_name));
+            if (auto sha_it = entry.find("sha256"); sha_it != entry.end() && sha_it->is_string())
+                plan.sha256 = sha_it->get<std::string>();
+            auto path_it = entry.find("path");
+            std::optional<std::uint64_t> index;
+            if (path_it != entry.end() && path_it->is_string()) index = zip.locate(path_it->get<std::string>());
+            if (!index) {
+                item.attachment_lost = true;  // the entry it names is not in the archive
+                continue;
+            }
+            // A name is taken by the first document that asks for it (ids that differ only in
+            // characters the stem replaces share one); a later one is restored without it.
+            if (!claimed.insert(plan.staged.staged_path.filename().native()).second) {
+                item.attachment_lost = true;
+                continue;
+            }
+            auto [slot, added] = task_of_entry.emplace(*index, tasks.size());
+            if (added) {
+                EntryTask task;
+                task.index = *index;
+                task.declared = zip.declared_size(*index);
+                task.temp = staging / platform::path_from_utf8("entry#" + std::to_string(tasks.size()));
+                tasks.push_back(std::move(task));
+            }
+            plan.task = slot->second;
+            plans.push_back(std::move(plan));
         }
     }
-    backup.relations = relations_from_values(relations);
-    if (categories && categories->is_object()) {
-        if (auto it = categories->find("types"); it != categories->end()) append_unique_strings(*it, backup.types);
-        if (auto it = categories->find("fields"); it != categories->end()) append_unique_strings(*it, backup.fields);
+
+    std::vector<std::vector<AttachmentPlan*>> plans_of_task(tasks.size());
+    for (auto& plan : plans) plans_of_task[plan.task].push_back(&plan);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (plans_of_task[i].size() != 1) continue;
+        tasks[i].direct = true;
+        tasks[i].temp = plans_of_task[i].front()->staged.staged_path;
+    }
+
+    // Room for everything before anything is written: documents that share an entry share
+    // one staged file, so each entry counts once.
+    std::uint64_t needed = 0;
+    for (const auto& t : tasks) needed += t.declared;
+    if (needed > 0) {
+        if (auto free = free_space_probe.load()(staging); free && needed + RESTORE_SPACE_MARGIN > *free) {
+            std::uint64_t usable = *free > RESTORE_SPACE_MARGIN ? *free - RESTORE_SPACE_MARGIN : 0;
+            std::string text(NO_SPACE_ERROR_PREFIX);
+            text += megabytes(needed);
+            text += NO_SPACE_ERROR_MIDDLE;
+            text += megabytes(usable);
+            text += NO_SPACE_ERROR_SUFFIX;
+            return R::failure(std::move(text));
+        }
+    }
+
+    Progress progress(progress_fn, total);
+    std::size_t done = 0;
+    {
+        StagingPool pool(path, tasks);
+        std::vector<bool> checked(tasks.size(), false);
+        for (auto& plan : plans) {
+            EntryTask& task = pool.wait(plan.task);
+            if (!checked[plan.task]) {
+                // Each document compares the entry with its own manifest digest.
+                checked[plan.task] = true;
+                for (AttachmentPlan* other : plans_of_task[plan.task])
+                    if (task.ok && (!other->sha256 || *other->sha256 == task.digest)) {
+                        other->passes = true;
+                        ++task.refs_left;
+                    }
+            }
+            bool staged = false;
+            if (plan.passes && task.direct) {
+                staged = true;
+            } else if (plan.passes) {
+                // The last document to take the file takes it by name; the others get a link.
+                staged = --task.refs_left == 0 ? !rename_no_replace(task.temp, plan.staged.staged_path)
+                                               : link_or_copy(task.temp, plan.staged.staged_path);
+            } else if (task.direct && task.ok) {
+                std::error_code ignored;
+                fs::remove(task.temp, ignored);  // the bytes do not match the manifest's digest
+            }
+            if (staged) {
+                plan.doc->attachment = std::move(plan.staged);
+                progress.report(++done);
+            } else {
+                plan.doc->attachment_lost = true;
+            }
+        }
+    }
+    for (const auto& t : tasks) {
+        if (t.direct) continue;
+        std::error_code ignored;
+        fs::remove(t.temp, ignored);
+    }
+
+    backup.relations = std::move(relations);
+    if (categories.value && categories.value->is_object()) {
+        const JsonValue& c = *categories.value;
+        if (auto it = c.find("types"); it != c.end()) append_unique_strings(*it, backup.types);
+        if (auto it = c.find("fields"); it != c.end()) append_unique_strings(*it, backup.fields);
     }
     return backup;
 }
 
+// The backup file itself as a source, read in large pieces.
+class FileBytes : public ByteSource {
+public:
+    explicit FileBytes(InputFile& file) : file_(file) {}
+    Result<std::size_t> pull(char* out, std::size_t size) override { return file_.read(out, size); }
+
+private:
+    InputFile& file_;
+};
+
 Result<ImportedBackup> read_json_backup(const fs::path& path, const fs::path& staging,
                                         const BackupProgressFn& progress_fn) {
     using R = Result<ImportedBackup>;
-    auto bytes = platform::read_file(path);
-    if (!bytes) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + bytes.error());
-    auto root = parse_json(*bytes);
-    if (!root) return R::failure(root.error());
-    bytes = std::string();
+    auto file = InputFile::open(path, 1);
+    if (!file) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + file.error());
+    FileBytes bytes(**file);
+    StreamedJson parsed = parse_json_stream(bytes);
+    if (parsed.read_failed) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + parsed.read_error);
+    if (!parsed.value) return R::failure(parsed.error);
+    file->reset();
+    JsonValue& root = *parsed.value;
 
     const JsonValue* docs = nullptr;
-    if (root->is_array()) {
-        docs = &*root;
-    } else if (root->is_object()) {
-        if (auto it = root->find("documents"); it != root->end() && it->is_array()) docs = &*it;
+    if (root.is_array()) {
+        docs = &root;
+    } else if (root.is_object()) {
+        if (auto it = root.find("documents"); it != root.end() && it->is_array()) docs = &*it;
     }
     if (!docs) return R::failure(std::string(NO_DOCUMENT_LIST_ERROR));
 
+    // A document that carries a data URL and still has no staged file lost its attachment.
+    auto carries_file = [](const JsonValue& element) {
+        auto it = element.find("fileData");
+        return it != element.end() && it->is_string();
+    };
     ImportedBackup backup;
     Progress progress(progress_fn, docs->size());
     for (std::size_t i = 0; i < docs->size(); ++i) {
         const JsonValue& element = (*docs)[i];
         if (auto doc = doc_from_value(element, i)) {
             auto staged = stage_json_attachment(element, doc->id, staging);
-            backup.documents.push_back({std::move(*doc), std::move(staged)});
+            bool lost = !staged && carries_file(element);
+            backup.documents.push_back({std::move(*doc), std::move(staged), lost});
         }
         progress.report(i + 1);
     }
     if (backup.documents.empty()) return R::failure(std::string(NO_VALID_DOCUMENT_ERROR));
-    if (!root->is_object()) return backup;
+    if (!root.is_object()) return backup;
 
-    if (auto it = root->find("trash"); it != root->end() && it->is_array()) {
+    if (auto it = root.find("trash"); it != root.end() && it->is_array()) {
         for (std::size_t i = 0; i < it->size(); ++i) {
             const JsonValue& element = (*it)[i];
             if (auto doc = doc_from_value(element, i)) {
                 auto staged = stage_json_attachment(element, doc->id, staging);
-                backup.trash.push_back({std::move(*doc), std::move(staged)});
+                bool lost = !staged && carries_file(element);
+                backup.trash.push_back({std::move(*doc), std::move(staged), lost});
             }
         }
     }
-    if (auto it = root->find("relations"); it != root->end() && it->is_array()) {
+    if (auto it = root.find("relations"); it != root.end() && it->is_array()) {
         const auto& list = it->get_ref<const JsonList&>();
         std::size_t pos = 0;
         while (auto r = next_relation_from_value(list, pos)) backup.relations.push_back(std::move(*r));
     }
-    if (auto it = root->find("types"); it != root->end()) append_unique_strings(*it, backup.types);
-    if (auto it = root->find("fields"); it != root->end()) append_unique_strings(*it, backup.fields);
+    if (auto it = root.find("types"); it != root.end()) append_unique_strings(*it, backup.types);
+    if (auto it = root.find("fields"); it != root.end()) append_unique_strings(*it, backup.fields);
     return backup;
 }
 
@@ -322,8 +517,10 @@ std::optional<fs::path> unused_name(const fs::path& dir, std::string_view prefix
 }
 
 // Swaps the staged folder in as the attachments folder, keeping the previous one aside until
-// the data file is saved. Where the system can exchange two folders in one step there is no
-// moment without an attachments folder.
+// the data file is saved. The previous folder is set aside under its own name before the
+// staged one takes its place, so that a run cut short between the two steps leaves it where
+// start-up finds it and puts it back (recover_interrupted_restore); the staging folder, which
+// start-up removes, never holds the previous attachments.
 Status replace_attachments_and_save(StoreLocation& location, const Data& store, const fs::path& staging) {
     const fs::path files = location.dir / "files";
     std::error_code ec;
@@ -338,36 +535,15 @@ Status replace_attachments_and_save(StoreLocation& location, const Data& store, 
     }
     auto old = unused_name(location.dir, OLD_FILES_PREFIX);
     if (!old) return failure_of(std::make_error_code(std::errc::file_exists));
-
-    bool exchanged = false;
-    if (auto e = exchange_paths(staging, files); !e) {
-        exchanged = true;
-        // The previous attachments now sit under the staging name; give them their own name
-        // at once so the removal of the staging folder can never reach them.
-        if (auto e2 = rename_no_replace(staging, *old)) {
-            (void)exchange_paths(staging, files);
-            return failure_of(e2);
-        }
-    } else if (e == std::errc::not_supported) {
-        if (auto e2 = rename_no_replace(files, *old)) return failure_of(e2);
-        if (auto e3 = rename_no_replace(staging, files)) {
-            (void)rename_no_replace(*old, files);
-            return failure_of(e3);
-        }
-    } else {
+    if (auto e = rename_no_replace(files, *old)) return failure_of(e);
+    if (auto e = rename_no_replace(staging, files)) {
+        (void)rename_no_replace(*old, files);
         return failure_of(e);
     }
     platform::sync_folder(location.dir);
 
     if (auto st = save_data(location, store); !st) {
-        if (exchanged) {
-            if (!exchange_paths(*old, files)) {
-                std::error_code ignored;
-                fs::remove_all(*old, ignored);  // now the restored attachments this run staged
-            }
-        } else if (!rename_no_replace(files, staging)) {
-            (void)rename_no_replace(*old, files);
-        }
+        if (!rename_no_replace(files, staging)) (void)rename_no_replace(*old, files);
         platform::sync_folder(location.dir);
         return st;
     }
@@ -464,13 +640,16 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
     // stem) is left out rather than written over it.
     std::vector<const StagedAttachment*> to_place;
     if (merge) {
-        std::set<fs::path> claimed;
+        std::unordered_set<std::string> claimed;  // staged file names
         for (auto* list : {&kept, &kept_trash}) {
             for (auto& item : *list) {
                 if (!item.attachment) continue;
                 fs::path dest = location.dir / "files" / item.attachment->staged_path.filename();
                 std::error_code ec;
-                if (!claimed.insert(dest).second || fs::exists(fs::symlink_status(dest, ec))) item.attachment.reset();
+                if (!claimed.insert(dest).second || fs::exists(fs::symlink_status(dest, ec))) {
+                    item.attachment.reset();
+                    item.attachment_lost = true;
+                }
             }
         }
     }
@@ -510,6 +689,9 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
         if (auto st = replace_attachments_and_save(location, next, staging); !st)
             return Result<ImportSummary>::failure(st.error());
     }
+    for (const auto* list : {&kept, &kept_trash})
+        for (const auto& item : *list)
+            if (item.attachment_lost) ++summary.files_not_restored;
     summary.imported = kept.size();
     summary.trash_imported = kept_trash.size();
     data = std::move(next);
@@ -529,6 +711,49 @@ Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const f
     } catch (const std::exception& e) {
         return Result<ImportSummary>::failure(e.what());
     }
+}
+
+FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe) {
+    return free_space_probe.exchange(probe ? probe : &platform::free_space);
+}
+
+namespace {
+
+// prefix + 16 lower-case hexadecimal digits, as the restore names its folders.
+bool is_restore_folder_name(const std::string& name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+void recover_interrupted_restore(const fs::path& data_dir) {
+    std::error_code ec;
+    std::vector<fs::path> old_folders;
+    fs::directory_iterator it(data_dir, ec), end;
+    if (ec) return;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return;
+        const std::string name = platform::path_to_utf8(it->path().filename());
+        std::error_code st_ec;
+        const bool is_folder = fs::is_directory(fs::symlink_status(it->path(), st_ec));
+        if (is_restore_folder_name(name, STAGING_PREFIX)) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);  // a link of that name goes, never what it points to
+        } else if (is_folder && is_restore_folder_name(name, OLD_FILES_PREFIX)) {
+            old_folders.push_back(it->path());
+        }
+    }
+    const fs::path files = data_dir / "files";
+    if (old_folders.empty() || fs::exists(fs::symlink_status(files, ec))) return;
+    // The attachments were set aside and the new ones never arrived: the data file still
+    // describes the set-aside ones. The most recent set-aside folder is the one of that run.
+    auto newest = std::max_element(old_folders.begin(), old_folders.end(), [](const fs::path& a, const fs::path& b) {
+        std::error_code e1, e2;
+        return fs::last_write_time(a, e1) < fs::last_write_time(b, e2);
+    });
+    if (!rename_no_replace(*newest, files)) platform::sync_folder(data_dir);
 }
 
 Result<fs::path> create_staging_folder(const fs::path& data_dir) {

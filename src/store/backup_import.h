@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,11 +29,15 @@ struct ImportSummary {
     std::size_t imported = 0;        // active documents taken in
     std::size_t skipped = 0;         // active documents skipped as duplicates (0 when replacing)
     std::size_t trash_imported = 0;  // trashed documents taken in
+    std::size_t files_not_restored = 0;  // kept documents whose attachment could not be restored
 };
 
 struct ImportedDoc {
     model::Doc doc;
     std::optional<StagedAttachment> attachment;
+    // The backup carries an attachment for the document that could not be staged (a missing
+    // entry, a wrong digest, a full disk): the document is restored without it.
+    bool attachment_lost = false;
 };
 
 // What a backup holds, its attachments already staged.
@@ -53,7 +58,25 @@ inline constexpr std::string_view NO_DOCUMENT_LIST_ERROR = "Không tìm thấy d
 inline constexpr std::string_view NO_VALID_DOCUMENT_ERROR = "File sao lưu không có văn bản hợp lệ.";
 inline constexpr std::string_view MISSING_MANIFEST_ERROR = "Không thấy manifest.json";
 inline constexpr std::string_view NOT_KAVELO_ERROR = "Không đúng định dạng Kavelo.";
-inline constexpr std::string_view UNSAFE_ENTRY_ERROR = "File sao lưu có mục mang tên không an toàn: ";
+// "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần " needed " MB, còn trống " free " MB."
+inline constexpr std::string_view NO_SPACE_ERROR_PREFIX = "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần ";
+inline constexpr std::string_view NO_SPACE_ERROR_MIDDLE = " MB, còn trống ";
+inline constexpr std::string_view NO_SPACE_ERROR_SUFFIX = " MB.";
+
+// Room left free on the data folder's file system beyond the attachments of a restore (the
+// data file and its copies are written after them).
+inline constexpr std::uint64_t RESTORE_SPACE_MARGIN = std::uint64_t{64} << 20;
+
+// How a restore learns the free space of the data folder's file system before it stages
+// anything; platform::free_space unless replaced. Gives the previous probe (tests put their
+// own in place and back).
+using FreeSpaceProbe = Result<std::uint64_t> (*)(const std::filesystem::path&);
+FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe);
+
+// Makes a data folder whose last restore was cut short consistent again, before it is
+// loaded: leftover staging folders are removed, and when the attachments folder is missing
+// while the previous one still waits under "files.old-", it is put back. Start-up.
+void recover_interrupted_restore(const std::filesystem::path& data_dir);
 
 // Reads a ZIP backup (extension "zip" in any case) or a JSON backup and stages its
 // attachments in `staging` (an existing empty folder). The error is ready to show.

@@ -293,6 +293,33 @@ TEST_F(BackupRuns, AReplacingRestoreAsksFirstAndReplacesEverything) {
     }
 }
 
+TEST_F(BackupRuns, TheToastCountsAttachmentsThatCouldNotBeRestored) {
+    testing::TempDir source_dir;
+    const model::Data backup = store_with_attachments(source_dir.path(), 3);
+    const fs::path file = elsewhere / "sao_luu.json";
+    write_backup_file(source_dir.path(), backup, file, false);
+    // Two of the three data URLs no longer decode.
+    std::string text = testing::read_bytes(file);
+    for (int damaged = 0, at = 0; damaged < 2; ++damaged) {
+        at = static_cast<int>(text.find(";base64,", static_cast<std::size_t>(at)));
+        ASSERT_GE(at, 0);
+        text.insert(static_cast<std::size_t>(at) + 8, "!");
+        ++at;
+    }
+    testing::write_bytes(file, text);
+
+    EditApp app(model::Data{});
+    app.w().set_import_replace(false);
+    app.desktop->open_answers.push_back(file);
+    app.w().on_import_backup();
+    ASSERT_TRUE(wait_for_job(app));
+    EXPECT_EQ(app.w().toast_text(),
+              qs("Đã nhập 3 văn bản (bỏ qua 0 trùng, 0 trong thùng rác). 2 file đính kèm không khôi phục được."));
+    EXPECT_EQ(std::count_if(app.st().data.docs.begin(), app.st().data.docs.end(),
+                            [](const model::Doc& d) { return d.hasFile; }),
+              1);
+}
+
 TEST_F(BackupRuns, AFailedRestoreLeavesTheStoreAsItWas) {
     model::Data stored;
     stored.docs.push_back(numbered_doc(1, "A"));

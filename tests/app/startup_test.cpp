@@ -136,6 +136,36 @@ TEST(StartApp, ADamagedDataFileNeverReplacesTheGoodBackupAtTheFirstSave) {
     EXPECT_NE(read_bytes(temp / "data.json").find("Bản dự phòng"), std::string::npos);
 }
 
+TEST(StartApp, MendsARestoreThatWasCutShort) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;  // made in the data folder, each holding one file "x"
+        std::vector<std::string> after;    // names in the data folder after start-up
+        const char* files_holds;           // content of files/x after start-up, "" when none
+    };
+    const std::string staging = "files.staging-0123456789abcdef";
+    const std::string old = "files.old-0123456789abcdef";
+    const std::vector<Case> cases = {
+        {"leftover staging goes", {"files", staging}, {"data.json", "files"}, "files"},
+        {"set-aside attachments come back", {old, staging}, {"data.json", "files"}, "files.old-0123456789abcdef"},
+        {"set-aside kept beside a present folder", {"files", old}, {"data.json", "files", old}, "files"},
+        {"other names are left alone", {"files", "files.staging-mine"}, {"data.json", "files", "files.staging-mine"},
+         "files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        write_bytes(temp / "data.json", store_bytes({"Một"}));
+        for (const std::string& folder : c.folders) {
+            std::filesystem::create_directories(temp / folder);
+            write_bytes(temp / folder / "x", folder);
+        }
+        testing::StartedApp app = testing::start_in(temp.path());
+        EXPECT_EQ(names_in(temp.path()), c.after);
+        EXPECT_EQ(read_bytes(temp / "files" / "x"), c.files_holds);
+    }
+}
+
 TEST(StartApp, ReadsTheRecognitionSetting) {
     struct Case {
         const char* name;

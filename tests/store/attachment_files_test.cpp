@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_test_support.h"
+#include "store/backup_test_support.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::store {

@@ -1,8 +1,13 @@
 #include "store/backup_import.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
-#include "backup/backup_test_support.h"
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "store/backup_test_support.h"
 #include "model/categories.h"
 #include "platform/files.h"
 #include "store/backup_export.h"
@@ -380,18 +385,6 @@ TEST(ImportBackup, BadFilesLeaveTheStoreAsItWas) {
          "~type must be array"},
         {"documents.json nested too deeply", "b.zip",
          zip_of({{"manifest.json", manifest}, {"documents.json", deep}}), "~nested too deeply"},
-        {"entry leaving the folder", "b.zip",
-         zip_of({{"manifest.json", manifest}, {"documents.json", "[]"}, {"../evil.txt", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: ../evil.txt"},
-        {"entry leaving by a deeper path", "b.zip",
-         zip_of({{"manifest.json", manifest}, {"documents.json", "[]"}, {"files/../../evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: files/../../evil"},
-        {"absolute entry", "b.zip", zip_of({{"manifest.json", manifest}, {"/etc/evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: /etc/evil"},
-        {"backslash entry", "b.zip", zip_of({{"manifest.json", manifest}, {"files\\..\\evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: files\\..\\evil"},
-        {"drive entry", "b.zip", zip_of({{"manifest.json", manifest}, {"C:evil", "x"}}),
-         "File sao lưu có mục mang tên không an toàn: C:evil"},
     };
     for (const auto& row : rows) {
         for (ImportMode mode : {ImportMode::MERGE, ImportMode::REPLACE}) {
@@ -492,6 +485,335 @@ TEST(CreateStagingFolder, MakesANewFolderEachTime) {
     EXPECT_TRUE(fs::is_directory(*a) && fs::is_empty(*a));
     write_bytes(dir / "plain", "x");
     EXPECT_FALSE(create_staging_folder(dir / "plain"));
+}
+
+// --- crafted, hostile archives ----------------------------------------------------------
+
+// Documents d0 .. d{n-1}, as documents.json holds them.
+std::string docs_json(int n) {
+    JsonValue list = JsonValue::array();
+    for (int i = 0; i < n; ++i) list.push_back({{"id", "d" + std::to_string(i)}, {"title", "T" + std::to_string(i)}});
+    return list.dump();
+}
+
+JsonValue file_entry(const std::string& doc, const std::string& path, const std::string& sha256) {
+    return {{"docId", doc}, {"path", path}, {"fileName", "a.pdf"}, {"fileType", "application/pdf"},
+            {"sha256", sha256}};
+}
+
+std::string manifest_of(const JsonValue& files) {
+    return JsonValue{{"app", "Kavelo"}, {"format", "kvl-zip"}, {"version", 1}, {"files", files}}.dump();
+}
+
+// Sets the inflated size an archive declares for `name` (local and central headers).
+void declare_size(const fs::path& zip, const std::string& name, std::uint32_t size) {
+    std::string bytes = read_bytes(zip);
+    auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    int patched = 0;
+    for (std::size_t at = 0; (at = bytes.find("PK", at)) != std::string::npos; ++at) {
+        auto u16 = [&](std::size_t p) {
+            return static_cast<unsigned char>(bytes[p]) | static_cast<unsigned char>(bytes[p + 1]) << 8;
+        };
+        if (bytes.compare(at, 4, "PK\x03\x04") == 0 && bytes.compare(at + 30, name.size(), name) == 0 &&
+            u16(at + 26) == name.size()) {
+            put(at + 22);
+            ++patched;
+        } else if (bytes.compare(at, 4, "PK\x01\x02") == 0 && bytes.compare(at + 46, name.size(), name) == 0 &&
+                   u16(at + 28) == name.size()) {
+            put(at + 24);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    write_bytes(zip, bytes);
+}
+
+// Peak resident memory since the last reset, and the reset (Linux).
+std::uint64_t status_kib(const char* key) {
+    std::string status = read_bytes("/proc/self/status");
+    auto at = status.find(key);
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + std::strlen(key) + 1));
+}
+void reset_peak_memory() { write_bytes("/proc/self/clear_refs", "5"); }
+
+// An entry of `head`, `blanks` blanks and `tail`, made as libzip deflates it, never held whole.
+struct BlankEntry {
+    std::string head, tail;
+    std::uint64_t blanks = 0;
+    std::uint64_t pos = 0;
+    std::uint64_t size() const { return head.size() + blanks + tail.size(); }
+};
+
+zip_int64_t blank_source(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto& e = *static_cast<BlankEntry*>(userdata);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN: e.pos = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            auto* out = static_cast<char*>(data);
+            zip_uint64_t n = 0;
+            for (; n < len && e.pos < e.size(); ++n, ++e.pos) {
+                out[n] = e.pos < e.head.size()            ? e.head[e.pos]
+                         : e.pos < e.head.size() + e.blanks ? ' '
+                                                            : e.tail[e.pos - e.head.size() - e.blanks];
+            }
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = e.size();
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
+        default: return -1;
+    }
+}
+
+void make_zip_with_blanks(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& plain,
+                          std::vector<std::pair<std::string, BlankEntry>>& generated) {
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (auto& [name, entry] : generated) {
+        zip_source_t* src = zip_source_function(za, blank_source, &entry);
+        zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << zip_strerror(za);
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    for (const auto& [name, bytes] : plain) {
+        void* copy = malloc(bytes.size() + 1);
+        memcpy(copy, bytes.data(), bytes.size());
+        ASSERT_GE(zip_file_add(za, name.c_str(), zip_source_buffer(za, copy, bytes.size(), 1), ZIP_FL_ENC_RAW), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+TEST(ReadBackupFile, JsonBombsStayInBoundedMemory) {
+    constexpr std::uint64_t BLANKS = std::uint64_t{256} << 20;
+    const std::string docs = R"([{"id":"d0","title":"Một"}])";
+    const std::string manifest = manifest_of(JsonValue::array());
+    struct Row {
+        const char* name;
+        const char* entry;  // the entry made of blanks; "" for a JSON backup file
+        std::string head, tail;
+    };
+    const std::vector<Row> rows = {
+        {"documents.json", "documents.json", "[{\"id\":\"d0\",\"title\":\"Một\"}", "]"},
+        {"manifest.json", "manifest.json", R"({"app":"Kavelo","files":[)", "]}"},
+        {"trash.json", "trash.json", "[", "]"},
+        {"relations.json", "relations.json", "[", "]"},
+        {"categories.json", "categories.json", R"({"types":[)", "]}"},
+        {"JSON backup", "", R"({"documents":[{"title":"Một"}],"trash":[)", "]}"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir out, staging;
+        fs::path file;
+        if (*row.entry) {
+            file = out / "b.zip";
+            std::vector<std::pair<std::string, std::string>> plain;
+            for (auto [name, bytes] : {std::pair<std::string, std::string>{"manifest.json", manifest},
+                                       std::pair<std::string, std::string>{"documents.json", docs}})
+                if (name != row.entry) plain.emplace_back(name, bytes);
+            std::vector<std::pair<std::string, BlankEntry>> generated{{row.entry, {row.head, row.tail, BLANKS}}};
+            make_zip_with_blanks(file, plain, generated);
+            EXPECT_LT(fs::file_size(file), std::uint64_t{2} << 20);
+        } else {
+            file = out / "b.json";
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(row.head.c_str(), f);
+            std::string blanks(1 << 20, ' ');
+            for (std::uint64_t i = 0; i < BLANKS >> 20; ++i) std::fwrite(blanks.data(), 1, blanks.size(), f);
+            std::fputs(row.tail.c_str(), f);
+            std::fclose(f);
+        }
+        reset_peak_memory();
+        const std::uint64_t before = status_kib("VmRSS:");
+        auto r = read_backup_file(file, staging.path(), {});
+        const std::uint64_t peak = status_kib("VmHWM:");
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->documents.size(), 1u);
+        // The counters are updated lazily, so the peak may read a little below the start.
+        const auto above = static_cast<std::int64_t>(peak) - static_cast<std::int64_t>(before);
+        EXPECT_LT(above, std::int64_t{64} << 10) << "KiB above the start: " << above;
+    }
+}
+
+// Room for a restore's attachments, as the stubbed probe reports it.
+std::uint64_t stub_free_bytes = 0;
+Result<std::uint64_t> stub_free_space(const fs::path&) { return stub_free_bytes; }
+
+TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
+    const std::string big(4 << 20, 'b');
+    struct Row {
+        const char* name;
+        bool shared;                // every document names the same entry, or each its own
+        std::uint64_t free_mib;     // beyond the margin
+        std::string error;          // "" for success
+    };
+    const std::vector<Row> rows = {
+        {"eight documents share one entry, room for it", true, 5, ""},
+        {"eight documents share one entry, no room", true, 3,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 4 MB, còn trống 3 MB."},
+        {"eight entries of their own, no room", false, 5,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 32 MB, còn trống 5 MB."},
+    };
+    FreeSpaceProbe previous = set_free_space_probe(&stub_free_space);
+    for (const auto& row : rows) {
+        for (ImportMode mode : {ImportMode::MERGE, ImportMode::REPLACE}) {
+            SCOPED_TRACE(std::string(row.name) + (mode == ImportMode::MERGE ? " merge" : " replace"));
+            TempDir dir, out;
+            model::Data data = sample_store(dir.path());
+            ASSERT_TRUE(save(dir.path(), data));
+            JsonValue files = JsonValue::array();
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (int i = 0; i < 8; ++i) {
+                std::string path = row.shared ? "files/big.bin" : "files/big" + std::to_string(i) + ".bin";
+                if (!row.shared || i == 0) entries.emplace_back(path, big);
+                files.push_back(file_entry("d" + std::to_string(i), path, testing::sha256_hex(big)));
+            }
+            entries.emplace_back("documents.json", docs_json(8));
+            entries.emplace_back("manifest.json", manifest_of(files));
+            testing::make_zip(out / "b.zip", entries);
+            stub_free_bytes = RESTORE_SPACE_MARGIN + (row.free_mib << 20);
+            auto before = testing::snapshot(dir.path());
+            auto names_before = testing::entry_names(dir.path());
+
+            auto job = import_job(dir.path(), data, out / "b.zip", mode);
+            auto r = run_backup_import(job, {});
+            if (!row.error.empty()) {
+                ASSERT_FALSE(r);
+                EXPECT_EQ(r.error(), row.error);
+                EXPECT_EQ(testing::snapshot(dir.path()), before);
+                EXPECT_EQ(testing::entry_names(dir.path()), names_before);
+                continue;
+            }
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(r->files_not_restored, 0u);
+            for (int i = 0; i < 8; ++i) {
+                fs::path file = dir / "files" / ("d" + std::to_string(i) + ".pdf");
+                EXPECT_EQ(read_bytes(file), big);
+                EXPECT_EQ(fs::hard_link_count(file), 8u);  // one file under eight names
+            }
+            expect_no_leftover_folders(dir.path());
+        }
+    }
+    set_free_space_probe(previous);
+}
+
+TEST(ImportBackup, RestoresWhatChecksOutAndCountsTheRest) {
+    const std::string a = "first attachment", b = "second attachment";
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;  // besides documents.json
+        JsonValue files;
+        std::function<void(const fs::path&)> damage;
+        std::map<std::string, std::string> restored;  // the files in files/ with their bytes
+        std::size_t not_restored;
+    };
+    auto sha = [](const std::string& s) { return testing::sha256_hex(s); };
+    const std::vector<Row> rows = {
+        {"both check out", {{"files/a", a}, {"files/b", b}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
+        {"stored entry longer than it declares", {{"files/a", a}, {"files/b", b}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))},
+         [&](const fs::path& zip) {
+             auto entries = testing::read_zip(zip);
+             testing::make_zip(zip, entries, /*store=*/true);
+             declare_size(zip, "files/a", 4);
+         },
+         {{"d1.pdf", b}}, 1},
+        {"deflated entry longer than it declares", {{"files/a", std::string(100000, 'a')}, {"files/b", b}},
+         {file_entry("d0", "files/a", sha(std::string(100000, 'a'))), file_entry("d1", "files/b", sha(b))},
+         [](const fs::path& zip) { declare_size(zip, "files/a", 1000); }, {{"d1.pdf", b}}, 1},
+        {"missing entry and wrong hash", {{"files/b", b}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", std::string(64, '0'))}, {}, {}, 2},
+        {"a shared entry with one wrong hash", {{"files/a", a}},
+         {file_entry("d0", "files/a", std::string(64, 'f')), file_entry("d1", "files/a", sha(a))}, {}, {{"d1.pdf", a}}, 1},
+        {"unreferenced odd names are ignored",
+         {{"files/a", a}, {"files/b", b}, {"../evil.txt", "x"}, {"/etc/evil", "x"}, {"C:evil", "x"},
+          {"files\\..\\evil", "x"}, {"files/../../evil", "x"}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
+        {"a referenced odd name is only read", {{"../evil.txt", a}, {"files/b", b}},
+         {file_entry("d0", "../evil.txt", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir root;
+        const fs::path dir = root / "data", out = root / "out";
+        fs::create_directories(out);
+        auto entries = row.entries;
+        entries.emplace_back("documents.json", docs_json(2));
+        entries.emplace_back("manifest.json", manifest_of(row.files));
+        testing::make_zip(out / "b.zip", entries);
+        if (row.damage) row.damage(out / "b.zip");
+
+        auto job = import_job(dir, {}, out / "b.zip", ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->imported, 2u);
+        EXPECT_EQ(r->files_not_restored, row.not_restored);
+        EXPECT_EQ(testing::snapshot(dir / "files"), row.restored);
+        for (const auto& doc : job.data.docs) EXPECT_EQ(doc.hasFile, row.restored.count(doc.id + ".pdf") == 1) << doc.id;
+        EXPECT_EQ(testing::entry_names(root.path()), (std::vector<std::string>{"data", "out"}));
+        EXPECT_EQ(testing::entry_names(dir), (std::vector<std::string>{"data.json", "files"}));
+    }
+}
+
+TEST(ImportBackup, MergeCountsAttachmentsLeftOutForATakenName) {
+    // doc.1 and doc_1 share the stem doc_1, whose file the store already holds.
+    TempDir dir, src, out;
+    model::Data data;
+    data.docs = {make_doc("doc_1", "Có sẵn")};
+    attach(dir.path(), data.docs[0], "a.pdf", "kept");
+    ASSERT_TRUE(save(dir.path(), data));
+    model::Data other;
+    other.docs = {make_doc("doc.1", "Mới")};
+    attach(src.path(), other.docs[0], "b.pdf", "new");
+    export_to(src.path(), other, out / "b.zip");
+    auto job = import_job(dir.path(), data, out / "b.zip", ImportMode::MERGE);
+    auto r = run_backup_import(job, {});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->imported, 1u);
+    EXPECT_EQ(r->files_not_restored, 1u);
+    EXPECT_EQ(read_bytes(dir / "files" / "doc_1.pdf"), "kept");
+}
+
+TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> folders;
+        std::vector<std::string> after;
+    };
+    const std::string staging = "files.staging-00112233445566ff", old = "files.old-00112233445566ff";
+    const std::vector<Row> rows = {
+        {"nothing to do", {"files"}, {"files"}},
+        {"staging removed", {"files", staging, "files.staging-a1b2c3d4e5f60718"}, {"files"}},
+        {"set-aside folder back", {old}, {"files"}},
+        {"the newer of two set-aside folders back", {old, "files.old-0000000000000000"},
+         {"files", "files.old-0000000000000000"}},
+        {"set-aside folder left beside files", {"files", old}, {"files", old}},
+        {"look-alike names left", {"files", "files.staging-XYZ", "files.old-1"}, {"files", "files.old-1", "files.staging-XYZ"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        for (const auto& f : row.folders) {
+            fs::create_directories(dir / f);
+            write_bytes(dir / f / "x", f);
+        }
+        if (row.folders.size() == 2 && row.folders[0] == old)  // make `old` the newer one
+            fs::last_write_time(dir / row.folders[1], fs::last_write_time(dir / old) - std::chrono::hours(1));
+        recover_interrupted_restore(dir.path());
+        EXPECT_EQ(testing::entry_names(dir.path()), row.after);
+        if (row.folders.front() == old) EXPECT_EQ(read_bytes(dir / "files" / "x"), old);
+    }
 }
 
 }  // namespace

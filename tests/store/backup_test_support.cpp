@@ -1,4 +1,4 @@
-#include "backup/backup_test_support.h"
+#include "store/backup_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "backup/backup_test_support.h"
+#include "store/backup_test_support.h"
 #include "store/backup_values.h"
 #include "support/temp_dir.h"
 

@@ -1,0 +1,152 @@
+#include "platform/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "platform/files.h"
+
+namespace kavelo::platform {
+namespace {
+
+std::string last_error_text() {
+#ifdef _WIN32
+    return error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+#else
+    return error_message(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+#endif
+}
+
+#ifdef _WIN32
+HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+#endif
+
+}  // namespace
+
+Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem::path& path,
+                                                           std::size_t buffer_size) {
+    using R = Result<std::unique_ptr<OutputFile>>;
+    std::unique_ptr<OutputFile> f(new OutputFile());
+#ifdef _WIN32
+    // CREATE_NEW fails on any existing name, a link included, so nothing is followed.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_text());
+    f->handle_ = reinterpret_cast<std::intptr_t>(h);
+#else
+    errno = 0;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return R::failure(last_error_text());
+    f->handle_ = fd;
+#endif
+    f->open_ = true;
+    f->capacity_ = std::max<std::size_t>(buffer_size, 1);
+    f->buffer_.reserve(f->capacity_);
+    return f;
+}
+
+OutputFile::~OutputFile() {
+    if (!open_) return;
+#ifdef _WIN32
+    CloseHandle(as_handle(handle_));
+#else
+    ::close(static_cast<int>(handle_));
+#endif
+}
+
+std::string OutputFile::error_text() const {
+    if (!error_.empty()) return error_;
+    return error_message(std::error_code(EIO, std::generic_category()));
+}
+
+Status OutputFile::fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    return Status::failure(error_);
+}
+
+Status OutputFile::write_through(const char* data, std::size_t size) {
+    while (size > 0) {
+#ifdef _WIN32
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(as_handle(handle_), data, chunk, &written, nullptr)) return fail(last_error_text());
+        std::size_t n = written;
+#else
+        errno = 0;
+        ssize_t r = ::write(static_cast<int>(handle_), data, std::min<std::size_t>(size, 1u << 30));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return fail(last_error_text());
+        }
+        std::size_t n = static_cast<std::size_t>(r);
+#endif
+        if (n == 0) return fail(error_message(std::error_code(EIO, std::generic_category())));
+        data += n;
+        size -= n;
+        file_position_ += n;
+    }
+    return {};
+}
+
+Status OutputFile::flush_buffer() {
+    if (buffer_.empty()) return {};
+    Status st = write_through(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return st;
+}
+
+Status OutputFile::write(std::string_view bytes) {
+    if (failed() || !open_) return fail(error_text());
+    if (buffer_.size() + bytes.size() <= capacity_) {
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        return {};
+    }
+    if (auto st = flush_buffer(); !st) return st;
+    if (bytes.size() >= capacity_) return write_through(bytes.data(), bytes.size());
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return {};
+}
+
+Status OutputFile::seek(std::int64_t offset, Origin origin) {
+    if (failed() || !open_) return fail(error_text());
+    if (auto st = flush_buffer(); !st) return st;
+#ifdef _WIN32
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    LARGE_INTEGER now;
+    DWORD method = origin == Origin::START ? FILE_BEGIN : origin == Origin::CURRENT ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(as_handle(handle_), distance, &now, method)) return fail(last_error_text());
+    file_position_ = static_cast<std::uint64_t>(now.QuadPart);
+#else
+    int whence = origin == Origin::START ? SEEK_SET : origin == Origin::CURRENT ? SEEK_CUR : SEEK_END;
+    errno = 0;
+    off_t now = ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
+    if (now < 0) return fail(last_error_text());
+    file_position_ = static_cast<std::uint64_t>(now);
+#endif
+    return {};
+}
+
+Status OutputFile::finish(bool sync) {
+    if (!open_) return fail(error_text());
+    Status st = failed() ? Status::failure(error_) : flush_buffer();
+#ifdef _WIN32
+    if (st && sync && !FlushFileBuffers(as_handle(handle_))) st = fail(last_error_text());
+    if (!CloseHandle(as_handle(handle_)) && st) st = fail(last_error_text());
+#else
+    errno = 0;
+    if (st && sync && ::fsync(static_cast<int>(handle_)) != 0) st = fail(last_error_text());
+    errno = 0;
+    if (::close(static_cast<int>(handle_)) != 0 && st && errno != EINTR) st = fail(last_error_text());
+#endif
+    open_ = false;
+    return st;
+}
+
+}  // namespace kavelo::platform
