@@ -114,8 +114,8 @@ constexpr bool overwrites_in_place() {
 // and removed between an unchanged head and tail), so a list view keeps its scroll position.
 // For a row record that allows it (`OVERWRITE_IN_PLACE`), a middle of other keys but the same
 // length is written over in place and reported as changed rows: the list view then updates
-// the row items it has instead of dropping them and creating new ones, which is what makes
-// a page of fifty other documents costly to show.
+// the row items it has instead of dropping them and creating new ones (creating the items in
+// view is most of the cost of showing another page of documents).
 template <class Row>
 class RowListModel : public RowList {
 public:
