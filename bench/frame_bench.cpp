@@ -1,7 +1,8 @@
 // Prints the time from a change of the window object to the next frame the real window
 // renders, offscreen, with a generated store: a section switch (overview and trash in turn,
 // median of ten) and search keystrokes typed one character at a time from an empty search
-// (the slowest keystroke of the query, median of three typings).
+// (the slowest keystroke of the query, median of three typings), beside the time to the next
+// frame when nothing changed (median of ten).
 //
 //   frame_bench [documents]      (default: 1000000)
 #include <QElapsedTimer>
@@ -111,7 +112,12 @@ int main(int argc, char** argv) {
         }
         return worst;
     };
+    // The floor under every figure: the window's own delay to the next frame and a frame in
+    // which nothing changed.
+    std::vector<double> idle;
+    for (int i = 0; i < 10; ++i) idle.push_back(time_to_frame(quick, [] {}));
     std::printf("documents %zu\n", n);
+    std::printf("reference: frame with no change  %8.2f ms\n", median(idle));
     const double section = median(switches);
     std::printf("section switch to frame          %8.2f ms  (target 200 ms at 1M) %s\n", section,
                 section <= 200 ? "ok" : "SLOW");

@@ -38,6 +38,9 @@ struct DocRow {
     static constexpr std::array<const char*, 14> FIELDS{
         "code", "date",   "doc_type", "field",    "file_name", "has_file", "id",
         "issuer", "note", "number",   "position", "signer",    "starred",  "title"};
+    // A row item of the document table keeps nothing of its own, so a page of other documents
+    // may be written over the rows it replaces (see RowListModel::replace_rows).
+    static constexpr bool OVERWRITE_IN_PLACE = true;
     QVariant field_value(std::size_t i) const;
     const QString& key() const { return id; }
     bool operator==(const DocRow&) const = default;
@@ -96,9 +99,23 @@ signals:
     void countChanged();
 };
 
+// Whether a row record lets a replacement write other rows over the old ones in place.
+template <class Row>
+constexpr bool overwrites_in_place() {
+    if constexpr (requires { Row::OVERWRITE_IN_PLACE; }) {
+        return Row::OVERWRITE_IN_PLACE;
+    } else {
+        return false;
+    }
+}
+
 // A list of rows whose content is replaced whole by the controller. Replacing keeps the rows
 // whose keys stay in place and reports only what changed (changed rows, or the rows inserted
 // and removed between an unchanged head and tail), so a list view keeps its scroll position.
+// For a row record that allows it (`OVERWRITE_IN_PLACE`), a middle of other keys but the same
+// length is written over in place and reported as changed rows: the list view then updates
+// the row items it has instead of dropping them and creating new ones (creating the items in
+// view is most of the cost of showing another page of documents).
 template <class Row>
 class RowListModel : public RowList {
 public:
@@ -138,19 +155,26 @@ public:
             ++tail;
         }
         // Rows kept at the front and the back are updated in place; the middle is swapped.
-        std::vector<std::size_t> changed_old;  // indexes, after the swap, of kept rows that changed
+        std::vector<std::size_t> changed_old;  // indexes, after the swap, of rows changed in place
         for (std::size_t i = 0; i < head; ++i) {
             if (!(rows_[i] == next[i])) changed_old.push_back(i);
         }
         const std::size_t old_mid = old_size - head - tail;
         const std::size_t new_mid = new_size - head - tail;
-        if (old_mid > 0) {
+        // A middle of the same length is written over, row by row, when the record allows it.
+        const bool overwrite = overwrites_in_place<Row>() && old_mid == new_mid;
+        if (overwrite) {
+            for (std::size_t i = head; i < head + new_mid; ++i) {
+                if (!(rows_[i] == next[i])) changed_old.push_back(i);
+            }
+        }
+        if (old_mid > 0 && !overwrite) {
             beginRemoveRows({}, static_cast<int>(head), static_cast<int>(head + old_mid - 1));
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(head),
                         rows_.begin() + static_cast<std::ptrdiff_t>(head + old_mid));
             endRemoveRows();
         }
-        if (new_mid > 0) {
+        if (new_mid > 0 && !overwrite) {
             beginInsertRows({}, static_cast<int>(head), static_cast<int>(head + new_mid - 1));
             rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(head),
                          std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head)),
@@ -160,10 +184,13 @@ public:
         for (std::size_t i = new_size - tail; i < new_size; ++i) {
             if (!(rows_[i] == next[i])) changed_old.push_back(i);
         }
-        for (std::size_t i : changed_old) {
-            rows_[i] = std::move(next[i]);
-            const QModelIndex at = index(static_cast<int>(i));
-            emit dataChanged(at, at);
+        for (std::size_t i : changed_old) rows_[i] = std::move(next[i]);
+        // One report per run of adjacent changed rows (the indexes are in ascending order).
+        for (std::size_t k = 0; k < changed_old.size();) {
+            std::size_t end = k + 1;
+            while (end < changed_old.size() && changed_old[end] == changed_old[end - 1] + 1) ++end;
+            emit dataChanged(index(static_cast<int>(changed_old[k])), index(static_cast<int>(changed_old[end - 1])));
+            k = end;
         }
         if (new_size != old_size) emit countChanged();
     }

@@ -32,7 +32,8 @@ struct ModelChanges {
     std::vector<std::pair<int, int>> inserted, removed, changed;
 };
 
-void watch(RowListModel<DocRow>& model, ModelChanges& changes) {
+template <class Row>
+void watch(RowListModel<Row>& model, ModelChanges& changes) {
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++changes.resets; });
     QObject::connect(&model, &QAbstractItemModel::rowsInserted,
                      [&](const QModelIndex&, int a, int b) { changes.inserted.emplace_back(a, b); });
@@ -62,6 +63,12 @@ TEST(RowListModel, ReplacingRowsReportsOnlyWhatChanged) {
         {"new row first", {row("a", "A"), row("b", "B")}, {row("n", "N"), row("a", "A"), row("b", "B")}, {{0, 0}}, {}, {}},
         {"middle row removed", {row("a", "A"), row("b", "B"), row("c", "C")}, {row("a", "A"), row("c", "C")}, {}, {{1, 1}}, {}},
         {"other page", {row("a", "A"), row("b", "B")}, {row("x", "X"), row("y", "Y"), row("z", "Z")}, {{0, 2}}, {{0, 1}}, {}},
+        // A page of other documents as long as the last one is written over the old rows.
+        {"other page, same length", {row("a", "A"), row("b", "B")}, {row("x", "X"), row("y", "Y")}, {}, {}, {{0, 1}}},
+        {"other rows around a kept one", {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("x", "X"), row("b", "B"), row("y", "Y")}, {}, {}, {{0, 0}, {2, 2}}},
+        {"adjacent titles changed", {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("a", "A"), row("b", "B2"), row("c", "C2")}, {}, {}, {{1, 2}}},
         {"emptied", {row("a", "A")}, {}, {}, {{0, 0}}, {}},
         {"filled", {}, {row("a", "A"), row("b", "B")}, {{0, 1}}, {}, {}},
     };
@@ -82,6 +89,21 @@ TEST(RowListModel, ReplacingRowsReportsOnlyWhatChanged) {
         for (const DocRow& r : c.after) expected_titles.push_back(r.title.toStdString());
         EXPECT_EQ(titles(model), expected_titles);
     }
+}
+
+TEST(RowListModel, OtherListsSwapRowsOfOtherKeysEvenAtTheSameLength) {
+    // Only the document table's rows may be written over; a trash row of another document is
+    // a new row of the view.
+    RowListModel<TrashItem> model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.replace_rows({TrashItem{{}, {}, {}, QStringLiteral("a"), QStringLiteral("A")}});
+    ModelChanges changes;
+    watch(model, changes);
+    model.replace_rows({TrashItem{{}, {}, {}, QStringLiteral("x"), QStringLiteral("X")}});
+    EXPECT_EQ(changes.removed, (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(changes.inserted, (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_TRUE(changes.changed.empty());
+    EXPECT_EQ(model.rows()[0].id, QStringLiteral("x"));
 }
 
 TEST(RowListModel, RolesReadEachFieldOfTheRow) {
