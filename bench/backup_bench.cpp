@@ -127,8 +127,8 @@ void print_restore_row(const char* what, const fs::path& backup, const fs::path&
         reference.push_back(time_unzip_sync(backup, root / "restore-reference"));
     }
     Figures a = figures(ours), b = figures(reference);
-    std::printf("%-34s %6.2f-%6.2f s   unzip + sync -f %6.2f-%6.2f s   ratio %.2f-%.2f (target <= 1.0)\n", what,
-                a.min, a.median, b.min, b.median, a.min / b.min, a.median / b.median);
+    std::printf("%-34s %6.2f-%6.2f s   unzip + sync -f %6.2f-%6.2f s   ratio %.2f-%.2f (target <= 1.0)\n",
+                what, a.min, a.median, b.min, b.median, a.min / b.min, a.median / b.median);
     std::error_code ec;
     fs::remove_all(root / "restore-ours", ec);
     fs::remove_all(root / "restore-reference", ec);
@@ -151,8 +151,8 @@ double restore_scaling_row(const fs::path& root, std::size_t count, std::mt19937
         reference.push_back(time_unzip_sync(root / "scaled.zip", root / "restore-reference"));
     }
     Figures f = figures(runs), r = figures(reference);
-    std::printf("ZIP restore, %6zu documents      %6.2f-%6.2f s   unzip + sync -f %6.2f-%6.2f s%s\n", count, f.min,
-                f.median, r.min, r.median, count == 50000 ? "   (target < 5 s)" : "");
+    std::printf("ZIP restore, %6zu documents      %6.2f-%6.2f s   unzip + sync -f %6.2f-%6.2f s%s\n", count,
+                f.min, f.median, r.min, r.median, count == 50000 ? "   (target < 5 s)" : "");
     std::error_code ec;
     fs::remove_all(scaled, ec);
     fs::remove(root / "scaled.zip", ec);
@@ -166,7 +166,8 @@ double restore_scaling_row(const fs::path& root, std::size_t count, std::mt19937
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "scale") {
         // backup_bench scale N: only the restore of N documents with a small attachment each.
-        fs::path root = platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
+        fs::path root =
+            platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
         std::mt19937_64 rng(7);
         restore_scaling_row(root, std::strtoul(argv[2], nullptr, 10), rng);
         std::error_code ec;
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     }
     std::size_t docs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
     std::size_t total_mb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
-    fs::path root = platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
+    fs::path root =
+        platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
     fs::path store = root / "store";
     fs::create_directories(store / "files");
 
@@ -191,7 +193,8 @@ int main(int argc, char** argv) {
     if (!exported) std::printf("export failed: %s\n", exported.error().c_str());
 
     t = Clock::now();
-    int zip_rc = run("zip", {"-6", "-r", "-q", (root / "plain.zip").string(), (store / "files").string(), (store / "data.json").string()});
+    int zip_rc = run("zip", {"-6", "-r", "-q", (root / "plain.zip").string(), (store / "files").string(),
+                             (store / "data.json").string()});
     double zip_s = seconds_since(t);
     (void)zip_rc;
 
@@ -222,8 +225,9 @@ int main(int argc, char** argv) {
     std::printf("json export  %8.2f s   (%.0f MB)\n", json_s,
                 static_cast<double>(fs::file_size(root / "backup.json")) / (1 << 20));
 
-    print_restore_row(("ZIP restore, " + std::to_string(docs) + " files / " + std::to_string(total_mb) + " MB").c_str(),
-                      root / "backup.zip", root);
+    print_restore_row(
+        ("ZIP restore, " + std::to_string(docs) + " files / " + std::to_string(total_mb) + " MB").c_str(),
+        root / "backup.zip", root);
 
     {
         fs::path many = root / "many";
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::remove_all(many, ec);
     }
-    double per_doc[2] = {restore_scaling_row(root, 5000, rng) / 5000, restore_scaling_row(root, 50000, rng) / 50000};
+    double per_doc[2] = {restore_scaling_row(root, 5000, rng) / 5000,
+                         restore_scaling_row(root, 50000, rng) / 50000};
     std::printf("time per document, 50,000 vs 5,000: %.2fx (linear = 1.0)\n", per_doc[1] / per_doc[0]);
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -134,7 +134,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    fs::path dir = argc > 1 ? fs::path(argv[1]) : platform::temp_dir() / ("kavelo-bench-" + std::to_string(getpid()));
+    fs::path dir =
+        argc > 1 ? fs::path(argv[1]) : platform::temp_dir() / ("kavelo-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::printf("%-8s %8s %9s %9s %6s %9s %9s %6s %6s %8s %6s\n", "docs", "file_MB", "parse_s", "py_loads",
                 "ratio", "save_s", "raw_fsync", "ratio", "med", "peak_MB", "xfile");
@@ -171,9 +172,9 @@ int main(int argc, char** argv) {
         }
         double py = python_loads_seconds(dir / "data.json", 3);
         double file_mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-        std::printf("%-8zu %8.2f %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %6.2f %8.1f %6.2f\n", n, file_mb, parse_best, py,
-                    py > 0 ? parse_best / py : 0.0, save_best, raw_best, save_best / raw_best, median(ratios), peak,
-                    peak / file_mb);
+        std::printf("%-8zu %8.2f %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %6.2f %8.1f %6.2f\n", n, file_mb,
+                    parse_best, py, py > 0 ? parse_best / py : 0.0, save_best, raw_best, save_best / raw_best,
+                    median(ratios), peak, peak / file_mb);
     }
     std::error_code ec;
     if (argc <= 1) fs::remove_all(dir, ec);

@@ -25,16 +25,19 @@ namespace {
 using namespace kavelo;
 using Clock = std::chrono::steady_clock;
 
-const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện", "Công an tỉnh"};
+const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện",
+                               "Công an tỉnh"};
 const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo", "Nghị quyết"};
-const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai", "công tác", "năm", "quản lý",
-                             "đất đai", "khen thưởng", "tổ chức", "cán bộ", "đầu tư", "xây dựng", "phòng chống"};
+const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai",  "công tác",
+                             "năm",     "quản lý",   "đất đai",  "khen thưởng", "tổ chức",
+                             "cán bộ",  "đầu tư",    "xây dựng", "phòng chống"};
 
 model::Doc generated(std::size_t i) {
     model::Doc d;
     d.id = "doc_" + std::to_string(i);
     d.code = std::to_string(i % 997) + "/QĐ-UBND";
-    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " + WORDS[(i / 7) % 14];
+    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " +
+              WORDS[(i / 7) % 14];
     d.issuer = std::string(ISSUERS[i % 5]) + (i % 3 == 0 ? "" : " " + std::to_string(i % 40));
     d.type = TYPES[i % 6];
     d.signer = "Nguyễn Văn " + std::to_string(i % 50);
@@ -59,7 +62,8 @@ double median_ms(int rounds, const std::function<void()>& f) {
 // The search text as the Unicode path builds it (the same joining as rebuild_search_text).
 std::string unicode_search_text(const model::Doc& doc) {
     std::string joined;
-    for (const std::string* part : {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
+    for (const std::string* part :
+         {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
         if (part->empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += *part;
@@ -83,8 +87,8 @@ int main(int argc, char** argv) {
     const double unicode = median_ms(3, [&] {
         for (std::size_t i = 0; i < fold_n; ++i) sink += unicode_search_text(docs[i]).size();
     });
-    std::printf("search texts      %8zu docs  table %8.2f ms  unicode path %8.2f ms  ratio %.2f\n", fold_n, table,
-                unicode, table / unicode);
+    std::printf("search texts      %8zu docs  table %8.2f ms  unicode path %8.2f ms  ratio %.2f\n", fold_n,
+                table, unicode, table / unicode);
     for (model::Doc& d : docs) model::rebuild_search_text(d);
 
     const double distinct = median_ms(3, [&] { sink += model::distinct_issuers(docs).size(); });
@@ -92,11 +96,12 @@ int main(int argc, char** argv) {
         std::vector<std::pair<std::string, const std::string*>> keyed;
         for (const model::Doc& d : docs)
             if (!d.issuer.empty()) keyed.emplace_back(text::to_lower(d.issuer), &d.issuer);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         sink += keyed.size();
     });
-    std::printf("distinct_issuers  %8zu docs  %8.2f ms  sorting every issuer %8.2f ms  ratio %.2f\n", n, distinct, every,
-                distinct / every);
+    std::printf("distinct_issuers  %8zu docs  %8.2f ms  sorting every issuer %8.2f ms  ratio %.2f\n", n,
+                distinct, every, distinct / every);
 
     for (const char* query : {"q", "quyet", "quyet dinh khen"}) {
         model::DocFilter filter;

@@ -29,10 +29,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* const PARAGRAPH =
-    "Căn cứ Luật Tổ chức chính quyền địa phương ngày 19 tháng 6 năm 2015; xét đề nghị của Giám đốc Sở Tài chính "
-    "tại Tờ trình số 125/TTr-STC, Ủy ban nhân dân tỉnh quyết định phê duyệt kế hoạch thực hiện nhiệm vụ năm 2024.";
+    "Căn cứ Luật Tổ chức chính quyền địa phương ngày 19 tháng 6 năm 2015; xét đề nghị của Giám đốc Sở Tài "
+    "chính "
+    "tại Tờ trình số 125/TTr-STC, Ủy ban nhân dân tỉnh quyết định phê duyệt kế hoạch thực hiện nhiệm vụ năm "
+    "2024.";
 const char* const ASCII_LINE =
-    "Can cu Luat To chuc chinh quyen dia phuong ngay 19 thang 6 nam 2015; xet de nghi cua Giam doc So Tai chinh.";
+    "Can cu Luat To chuc chinh quyen dia phuong ngay 19 thang 6 nam 2015; xet de nghi cua Giam doc So Tai "
+    "chinh.";
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -57,12 +60,16 @@ std::string make_text_pdf(int pages) {
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     for (int p = 0; p < pages; ++p) {
         // A dated header line in WinAnsi bytes (\340 = à, \341 = á), as a real decision carries.
-        std::string content = "BT /F1 10 Tf 50 780 Td 12 TL\n(Ha Noi, ng\\340y 05 th\\341ng 3 nam 2024) Tj T*\n";
+        std::string content =
+            "BT /F1 10 Tf 50 780 Td 12 TL\n(Ha Noi, ng\\340y 05 th\\341ng 3 nam 2024) Tj T*\n";
         for (int line = 0; line < 60; ++line) content += "(" + std::string(ASCII_LINE) + ") Tj T*\n";
         content += "ET";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-                          "/Contents " + std::to_string(5 + 2 * p) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+            "/Contents " +
+            std::to_string(5 + 2 * p) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
     }
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -87,9 +94,10 @@ bool make_docx(const fs::path& path, int paragraphs) {
     for (int i = 0; i < paragraphs; ++i)
         body += "<w:p><w:r><w:t xml:space=\"preserve\">" + std::string(PARAGRAPH) + "</w:t></w:r></w:p>";
     static std::string document;
-    document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-               body + "</w:body></w:document>";
+    document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -102,8 +110,8 @@ bool make_docx(const fs::path& path, int paragraphs) {
 }
 
 void report(const char* name, std::uintmax_t bytes, double secs, double target) {
-    std::printf("%-28s %10.2f MB %10.4f s   target < %.3f s  %s\n", name, static_cast<double>(bytes) / (1 << 20), secs,
-                target, secs < target ? "ok" : "SLOW");
+    std::printf("%-28s %10.2f MB %10.4f s   target < %.3f s  %s\n", name,
+                static_cast<double>(bytes) / (1 << 20), secs, target, secs < target ? "ok" : "SLOW");
 }
 
 // Peak memory of extract_and_recognize on `path`, in a child of its own so that the figure
@@ -119,7 +127,8 @@ double peak_mb_of_extraction(const fs::path& path, bool& ok) {
         auto r = extract::extract_and_recognize(path, {}, {});
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        double out[2] = {r.ok() ? 1.0 : 0.0, static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0};
+        double out[2] = {r.ok() ? 1.0 : 0.0,
+                         static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0};
         if (write(pipefd[1], out, sizeof out) != sizeof out) _exit(1);
         _exit(0);
     }
@@ -135,7 +144,8 @@ double peak_mb_of_extraction(const fs::path& path, bool& ok) {
 }  // namespace
 
 int main() {
-    fs::path dir = platform::temp_dir() / ("kavelo-extract-bench-" + std::to_string(platform::current_process_id()));
+    fs::path dir =
+        platform::temp_dir() / ("kavelo-extract-bench-" + std::to_string(platform::current_process_id()));
     fs::create_directories(dir);
 
     auto pdf = dir / "trang_100.pdf";
@@ -169,7 +179,8 @@ int main() {
         const std::size_t paragraph_xml = std::string(PARAGRAPH).size() + 60;
         make_docx(big_docx, static_cast<int>(extract::DOCX_BODY_LIMIT / paragraph_xml) - 10);
         const double bound = 4.0 * static_cast<double>(extract::TXT_SIZE_LIMIT) / (1 << 20);
-        for (auto [name, path] : {std::pair{"txt_at_limit_decomposed", big_txt}, std::pair{"docx_body_at_limit", big_docx}}) {
+        for (auto [name, path] :
+             {std::pair{"txt_at_limit_decomposed", big_txt}, std::pair{"docx_body_at_limit", big_docx}}) {
             bool ok = false;
             double peak = peak_mb_of_extraction(path, ok);
             std::printf("%-28s %10.2f MB peak %8.1f MB   bound < %.0f MB  %s%s\n", name,
@@ -188,16 +199,17 @@ int main() {
         double direct = best_of(3, [&] {
             for (int page : {1, 2}) {
                 auto base = dir / ("page" + std::to_string(page));
-                (void)platform::run_process("pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page),
-                                                         "-scale-to-x", "2000", "-scale-to-y", "-1", "-singlefile",
-                                                         scan.string(), base.string()});
+                (void)platform::run_process(
+                    "pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page), "-scale-to-x",
+                                 "2000", "-scale-to-y", "-1", "-singlefile", scan.string(), base.string()});
                 // The same OCR runs the pipeline makes on a page (block mode, then automatic mode
                 // when the first text is poor).
                 (void)extract::ocr_image_file(*setup, base.string() + ".ppm");
             }
         });
         std::printf("%-28s %10.4f s   direct render+tesseract %.4f s   ratio %.2f (target <= 0.70) %s\n",
-                    "pdf_scanned_2_pages", ours, direct, ours / direct, ours / direct <= 0.70 ? "ok" : "SLOW");
+                    "pdf_scanned_2_pages", ours, direct, ours / direct,
+                    ours / direct <= 0.70 ? "ok" : "SLOW");
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -32,17 +32,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện", "Công an tỉnh"};
+const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện",
+                               "Công an tỉnh"};
 const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo", "Nghị quyết"};
 const char* const FIELDS[] = {"Hình sự", "Dân sự", "Hành chính", "Đảng - Đoàn thể", "Chuyên môn nghiệp vụ"};
-const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai", "công tác", "năm", "quản lý",
-                             "đất đai", "khen thưởng", "tổ chức", "cán bộ", "đầu tư", "xây dựng", "phòng chống"};
+const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai",  "công tác",
+                             "năm",     "quản lý",   "đất đai",  "khen thưởng", "tổ chức",
+                             "cán bộ",  "đầu tư",    "xây dựng", "phòng chống"};
 
 kavelo::model::Doc generated(std::size_t i) {
     kavelo::model::Doc d;
     d.id = "doc_" + std::to_string(i);
     d.code = std::to_string(i % 997) + "/QĐ-UBND";
-    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " + WORDS[(i / 7) % 14];
+    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " +
+              WORDS[(i / 7) % 14];
     d.issuer = std::string(ISSUERS[i % 5]) + (i % 3 == 0 ? "" : " " + std::to_string(i % 40));
     d.type = TYPES[i % 6];
     d.field = FIELDS[i % 5];
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {100'000, 1'000'000};
     QGuiApplication app(argc, argv);
-    const auto dir = std::filesystem::temp_directory_path() / ("kavelo_list_bench_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kavelo_list_bench_" + std::to_string(::getpid()));
     for (std::size_t n : sizes) {
         kavelo::app::MainWindow window;
         kavelo::app::SharedState state = kavelo::app::start_app_in(window, dir);
@@ -113,10 +117,12 @@ int main(int argc, char** argv) {
                 const QString whole = QString::fromUtf8(q.text);
                 pasted.push_back(ms_of([&] { window.on_search_changed(whole); }));
             }
-            std::printf("keystroke %-12s %8zu docs  slowest typed %7.2f ms  pasted %7.2f ms  matches %7d  target %.0f ms"
-                        " at 1M  %s\n",
-                        q.label, n, median(typed), median(pasted), matches, q.target_ms,
-                        n < 1'000'000 || median(typed) <= q.target_ms ? "ok" : "SLOW");
+            std::printf(
+                "keystroke %-12s %8zu docs  slowest typed %7.2f ms  pasted %7.2f ms  matches %7d  target "
+                "%.0f ms"
+                " at 1M  %s\n",
+                q.label, n, median(typed), median(pasted), matches, q.target_ms,
+                n < 1'000'000 || median(typed) <= q.target_ms ? "ok" : "SLOW");
         }
         window.on_search_changed(QString());
         std::vector<double> refresh;
@@ -127,8 +133,8 @@ int main(int argc, char** argv) {
             }));
         }
         const double target = n <= 100'000 ? 50 : 400;
-        std::printf("refresh_ui             %8zu docs  %7.2f ms  target %.0f ms  %s\n", n, median(refresh), target,
-                    median(refresh) <= target ? "ok" : "SLOW");
+        std::printf("refresh_ui             %8zu docs  %7.2f ms  target %.0f ms  %s\n", n, median(refresh),
+                    target, median(refresh) <= target ? "ok" : "SLOW");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -22,7 +22,8 @@ const char* const HEADER =
 const char* const BODY_LINE =
     "Căn cứ Luật Tổ chức chính quyền địa phương ngày 19 tháng 6 năm 2015; xét đề nghị của Giám đốc Sở Nội vụ "
     "tại Tờ trình số 125/TTr-SNV về việc triển khai nhiệm vụ cải cách hành chính trên địa bàn tỉnh.\n";
-const char* const FOOTER = "Nơi nhận:\n- Như Điều 3;\n- Lưu: VT.\nTM. ỦY BAN NHÂN DÂN\nCHỦ TỊCH\nNguyễn Văn Thành\n";
+const char* const FOOTER =
+    "Nơi nhận:\n- Như Điều 3;\n- Lưu: VT.\nTM. ỦY BAN NHÂN DÂN\nCHỦ TỊCH\nNguyễn Văn Thành\n";
 
 std::string document(int pages) {
     std::string text = HEADER;
@@ -34,7 +35,8 @@ std::string document(int pages) {
 }  // namespace
 
 int main() {
-    std::vector<std::string> types(kavelo::model::DEFAULT_DOC_TYPES.begin(), kavelo::model::DEFAULT_DOC_TYPES.end());
+    std::vector<std::string> types(kavelo::model::DEFAULT_DOC_TYPES.begin(),
+                                   kavelo::model::DEFAULT_DOC_TYPES.end());
     std::vector<std::string> issuers;
     for (int i = 0; i < 200; ++i) issuers.push_back("Ủy ban nhân dân huyện số " + std::to_string(i));
     issuers.push_back("Ủy ban nhân dân tỉnh Đắk Lắk");

@@ -85,7 +85,8 @@ std::size_t status_kib(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::strtoul(line.c_str() + field.size() + 1, nullptr, 10);
+        if (line.rfind(field + ":", 0) == 0)
+            return std::strtoul(line.c_str() + field.size() + 1, nullptr, 10);
     return 0;
 }
 
@@ -174,17 +175,21 @@ int main(int argc, char** argv) {
         }
         if (frames.empty()) continue;
         const double target = n <= 100'000 ? 0.6 : 4.0;
-        std::printf("start-up to first frame %8zu docs  median of 3 %6.3f s (min %6.3f)  target %.1f s  %s\n", n,
-                    median(frames), *std::min_element(frames.begin(), frames.end()), target,
+        std::printf("start-up to first frame %8zu docs  median of 3 %6.3f s (min %6.3f)  target %.1f s  %s\n",
+                    n, median(frames), *std::min_element(frames.begin(), frames.end()), target,
                     median(frames) <= target ? "ok" : "SLOW");
         if (idle_kib) {
             const double mb = static_cast<double>(file_size) / (1 << 20);
             const double ratio = idle_kib / 1024.0 / mb;
             const double anon_ratio = idle_anon_kib / 1024.0 / mb;
-            std::printf("idle memory             %8zu docs  resident %7.1f MB (%.2fx)  own %7.1f MB (%.2fx)  data file "
-                        "%6.1f MB  target 3.00x  %s\n",
-                        n, idle_kib / 1024.0, ratio, idle_anon_kib / 1024.0, anon_ratio, mb,
-                        ratio <= 3.0 ? "ok" : anon_ratio <= 3.0 ? "ok for own memory" : "HIGH");
+            std::printf(
+                "idle memory             %8zu docs  resident %7.1f MB (%.2fx)  own %7.1f MB (%.2fx)  data "
+                "file "
+                "%6.1f MB  target 3.00x  %s\n",
+                n, idle_kib / 1024.0, ratio, idle_anon_kib / 1024.0, anon_ratio, mb,
+                ratio <= 3.0        ? "ok"
+                : anon_ratio <= 3.0 ? "ok for own memory"
+                                    : "HIGH");
         }
     }
     std::error_code ec;

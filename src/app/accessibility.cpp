@@ -1,5 +1,7 @@
 #include "app/accessibility.h"
 
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -8,8 +10,6 @@
 #include <QQuickItem>
 #include <QString>
 #include <QTextBoundaryFinder>
-#include <QtQuick/private/qaccessiblequickitem_p.h>
-#include <QtQuick/private/qquickitem_p.h>
 
 #include <algorithm>
 
@@ -39,7 +39,9 @@ public:
         return QAccessibleQuickItem::interface_cast(type);
     }
 
-    void deleteText(int start_offset, int end_offset) override { replaceText(start_offset, end_offset, QString()); }
+    void deleteText(int start_offset, int end_offset) override {
+        replaceText(start_offset, end_offset, QString());
+    }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 
     // The change reaches the input as one input-method commit that replaces the range: the

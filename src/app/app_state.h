@@ -20,7 +20,13 @@
 namespace kavelo::app {
 
 // The sidebar section shown.
-enum class Section : std::uint8_t { OVERVIEW = 0, IMPORTANT = 1, CLASSIFICATION = 2, SETTINGS = 3, TRASH = 4 };
+enum class Section : std::uint8_t {
+    OVERVIEW = 0,
+    IMPORTANT = 1,
+    CLASSIFICATION = 2,
+    SETTINGS = 3,
+    TRASH = 4
+};
 
 // The tab of the classification page.
 enum class CategoryTab : std::uint8_t { TYPES = 0, FIELDS = 1, AGENCIES = 2 };

@@ -79,11 +79,12 @@ struct ImportDone {
 };
 
 QString imported_toast(const store::ImportSummary& summary) {
-    QString text = u8(IMPORTED_TOAST_PREFIX) + QString::number(summary.imported) + u8(IMPORTED_TOAST_SKIPPED) +
-                   QString::number(summary.skipped) + u8(IMPORTED_TOAST_TRASH) +
+    QString text = u8(IMPORTED_TOAST_PREFIX) + QString::number(summary.imported) +
+                   u8(IMPORTED_TOAST_SKIPPED) + QString::number(summary.skipped) + u8(IMPORTED_TOAST_TRASH) +
                    QString::number(summary.trash_imported) + u8(IMPORTED_TOAST_SUFFIX);
     if (summary.files_not_restored != 0)
-        text += QStringLiteral(" ") + QString::number(summary.files_not_restored) + u8(NOT_RESTORED_FILES_SUFFIX);
+        text +=
+            QStringLiteral(" ") + QString::number(summary.files_not_restored) + u8(NOT_RESTORED_FILES_SUFFIX);
     return text;
 }
 

@@ -62,6 +62,8 @@ std::unique_ptr<DesktopServices> replace_desktop_services(std::unique_ptr<Deskto
 
 fs::path path_from_qstring(const QString& text) { return platform::path_from_utf16(text.toStdU16String()); }
 
-QString path_to_qstring(const fs::path& path) { return QString::fromStdU16String(platform::path_to_utf16(path)); }
+QString path_to_qstring(const fs::path& path) {
+    return QString::fromStdU16String(platform::path_to_utf16(path));
+}
 
 }  // namespace kavelo::app

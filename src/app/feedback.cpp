@@ -41,32 +41,47 @@ void show_toast(MainWindow& window, const QString& text, std::chrono::millisecon
 
 void run_confirmed_action(AppState& state, MainWindow& window, const PendingAction& action) {
     switch (action.kind) {
-    case ActionKind::MESSAGE: return;
-    case ActionKind::MOVE_TO_TRASH: run_move_to_trash(state, window, action.payload); return;
-    case ActionKind::PURGE: run_purge(state, window, action.payload); return;
-    case ActionKind::EMPTY_TRASH: run_empty_trash(state, window); return;
-    case ActionKind::DELETE_CATEGORY: run_delete_category(state, window, action.is_type, action.payload); return;
-    case ActionKind::RESTORE_ANYWAY: run_restore_anyway(state, window, action.payload); return;
-    case ActionKind::SAVE_ANYWAY: run_save_anyway(state, window); return;
-    case ActionKind::IMPORT_BACKUP: return;  // started by the accept handler without a borrow
+        case ActionKind::MESSAGE:
+            return;
+        case ActionKind::MOVE_TO_TRASH:
+            run_move_to_trash(state, window, action.payload);
+            return;
+        case ActionKind::PURGE:
+            run_purge(state, window, action.payload);
+            return;
+        case ActionKind::EMPTY_TRASH:
+            run_empty_trash(state, window);
+            return;
+        case ActionKind::DELETE_CATEGORY:
+            run_delete_category(state, window, action.is_type, action.payload);
+            return;
+        case ActionKind::RESTORE_ANYWAY:
+            run_restore_anyway(state, window, action.payload);
+            return;
+        case ActionKind::SAVE_ANYWAY:
+            run_save_anyway(state, window);
+            return;
+        case ActionKind::IMPORT_BACKUP:
+            return;  // started by the accept handler without a borrow
     }
 }
 
 void install_feedback_handlers(const SharedState& state, MainWindow& window) {
-    window.install_on_confirm_accepted(handler_staged(state, window, [](const SharedState& cell, MainWindow& w) {
-        w.set_confirm_dialog_visible(false);
-        std::optional<PendingAction> action;
-        {
-            auto s = cell->borrow_mut();
-            action = std::exchange(s->pending_action, std::nullopt);
-            if (!action) return;
-            if (action->kind != ActionKind::IMPORT_BACKUP) {
-                run_confirmed_action(*s, w, *action);
-                return;
+    window.install_on_confirm_accepted(
+        handler_staged(state, window, [](const SharedState& cell, MainWindow& w) {
+            w.set_confirm_dialog_visible(false);
+            std::optional<PendingAction> action;
+            {
+                auto s = cell->borrow_mut();
+                action = std::exchange(s->pending_action, std::nullopt);
+                if (!action) return;
+                if (action->kind != ActionKind::IMPORT_BACKUP) {
+                    run_confirmed_action(*s, w, *action);
+                    return;
+                }
             }
-        }
-        run_import_replace(cell, w, action->payload);
-    }));
+            run_import_replace(cell, w, action->payload);
+        }));
     window.install_on_confirm_cancelled(handler_mut(state, window, [](AppState& s, MainWindow& w) {
         s.pending_action.reset();
         w.set_confirm_dialog_visible(false);

@@ -25,8 +25,7 @@ void show_message(AppState& state, MainWindow& window, const QString& title, con
 // Shows `text` as the toast and starts a timer that empties the toast when it fires. Every
 // toast has its own timer and none is ever stopped, so an earlier toast's timer also clears a
 // later toast. The timer holds only a weak handle to the window.
-void show_toast(MainWindow& window, const QString& text,
-                std::chrono::milliseconds duration = TOAST_DURATION);
+void show_toast(MainWindow& window, const QString& text, std::chrono::milliseconds duration = TOAST_DURATION);
 
 // The runs of the accepted actions, each provided by the area that owns it (action_runs.h
 // lists them). IMPORT_BACKUP is started without a borrow of the state.

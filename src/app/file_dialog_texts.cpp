@@ -17,7 +17,8 @@ struct Text {
 };
 
 // The chooser's labels come from QFileDialog, its list's headings from the file system model
-// and the standard buttons' texts from the platform theme. The '&' marks the keyboard mnemonic, kept on a letter of the Vietnamese word.
+// and the standard buttons' texts from the platform theme. The '&' marks the keyboard mnemonic, kept on a
+// letter of the Vietnamese word.
 constexpr Text TEXTS[] = {
     {"QFileDialog", "Look in:", "Tìm trong:"},
     {"QFileDialog", "File &name:", "Tên &file:"},
@@ -64,7 +65,8 @@ constexpr const char* OBJECT_NAME = "kavelo_file_dialog_texts";
 }  // namespace
 
 QTranslator* install_file_dialog_texts(QCoreApplication& application) {
-    if (auto* existing = application.findChild<QTranslator*>(QLatin1String(OBJECT_NAME), Qt::FindDirectChildrenOnly)) {
+    if (auto* existing =
+            application.findChild<QTranslator*>(QLatin1String(OBJECT_NAME), Qt::FindDirectChildrenOnly)) {
         return existing;
     }
     auto* translator = new FileDialogTexts(&application);

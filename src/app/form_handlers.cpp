@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 QStringList choices_with_blank(const std::vector<std::string>& entries) {
     QStringList out{QString()};
     for (const std::string& entry : entries) out << to_qstring(entry);

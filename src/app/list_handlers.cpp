@@ -18,18 +18,24 @@ void on_search_changed(AppState& s, MainWindow& w, const QString& text) {
     s.page = 0;
     // The window's search_text belongs to the popup that raised this; it is not written here.
     switch (s.section) {
-    case Section::CLASSIFICATION: refresh_category_lists(s, w); return;
-    case Section::TRASH: refresh_trash_list(s, w); return;
-    case Section::SETTINGS:
-        if (!text::trim(s.search_text).empty()) {
-            s.section = Section::OVERVIEW;
-            refresh_ui(s, w);
-        } else {
+        case Section::CLASSIFICATION:
+            refresh_category_lists(s, w);
+            return;
+        case Section::TRASH:
+            refresh_trash_list(s, w);
+            return;
+        case Section::SETTINGS:
+            if (!text::trim(s.search_text).empty()) {
+                s.section = Section::OVERVIEW;
+                refresh_ui(s, w);
+            } else {
+                refresh_document_list(s, w, ListRebuild::KEYSTROKE);
+            }
+            return;
+        case Section::OVERVIEW:
+        case Section::IMPORTANT:
             refresh_document_list(s, w, ListRebuild::KEYSTROKE);
-        }
-        return;
-    case Section::OVERVIEW:
-    case Section::IMPORTANT: refresh_document_list(s, w, ListRebuild::KEYSTROKE); return;
+            return;
     }
 }
 
@@ -39,9 +45,15 @@ void on_filter_by_category(AppState& s, MainWindow& w, const QString& name) {
         s.unclassified_filter = s.category_tab;
     } else {
         switch (s.category_tab) {
-        case CategoryTab::TYPES: w.set_type_filter(name); break;
-        case CategoryTab::FIELDS: w.set_field_filter(name); break;
-        case CategoryTab::AGENCIES: w.set_agency_filter(name); break;
+            case CategoryTab::TYPES:
+                w.set_type_filter(name);
+                break;
+            case CategoryTab::FIELDS:
+                w.set_field_filter(name);
+                break;
+            case CategoryTab::AGENCIES:
+                w.set_agency_filter(name);
+                break;
         }
     }
     s.section = Section::OVERVIEW;

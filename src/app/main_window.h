@@ -11,10 +11,10 @@
 // so it sees the expanded Q_PROPERTY and signal lines). main_window.cpp expands the same rows
 // into the definitions.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstddef>

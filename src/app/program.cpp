@@ -51,19 +51,22 @@ void startup_message_handler(QtMsgType type, const QMessageLogContext& context, 
 
 Result<QQuickWindow*> create_root_window(QQmlApplicationEngine& engine, MainWindow& window) {
     QStringList errors;
-    const auto connection = QObject::connect(&engine, &QQmlEngine::warnings, [&errors](const QList<QQmlError>& list) {
-        for (const QQmlError& e : list) errors.append(e.toString());
-    });
+    const auto connection =
+        QObject::connect(&engine, &QQmlEngine::warnings, [&errors](const QList<QQmlError>& list) {
+            for (const QQmlError& e : list) errors.append(e.toString());
+        });
     // The module's own files import it by name; Qt 6.4 does not search the resource root for
     // modules by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(&window))}});
+    engine.setInitialProperties(
+        {{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(&window))}});
     engine.load(QUrl(QString::fromUtf8(ROOT_QML_URL)));
     QObject::disconnect(connection);
     const QList<QObject*> roots = engine.rootObjects();
     auto* root = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!root) {
-        const QString text = errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.join(u'\n');
+        const QString text =
+            errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.join(u'\n');
         return Result<QQuickWindow*>::failure(text.toStdString());
     }
     return root;

@@ -23,7 +23,6 @@ namespace kavelo::app {
 
 namespace {
 
-
 QStringList with_first(const char* first, const std::vector<std::string>& rest) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(rest.size()) + 1);
@@ -60,9 +59,12 @@ DocRow doc_row(const model::Doc& doc, int number) {
 
 model::CategoryField category_field(CategoryTab tab) {
     switch (tab) {
-    case CategoryTab::TYPES: return model::CategoryField::TYPE;
-    case CategoryTab::FIELDS: return model::CategoryField::FIELD;
-    case CategoryTab::AGENCIES: return model::CategoryField::ISSUER;
+        case CategoryTab::TYPES:
+            return model::CategoryField::TYPE;
+        case CategoryTab::FIELDS:
+            return model::CategoryField::FIELD;
+        case CategoryTab::AGENCIES:
+            return model::CategoryField::ISSUER;
     }
     return model::CategoryField::TYPE;
 }
@@ -71,20 +73,28 @@ model::CategoryField category_field(CategoryTab tab) {
 
 const char* section_title(Section section) {
     switch (section) {
-    case Section::OVERVIEW: return "Tổng quan";
-    case Section::IMPORTANT: return "Quan trọng";
-    case Section::CLASSIFICATION: return "Phân loại văn bản";
-    case Section::SETTINGS: return "Thiết lập";
-    case Section::TRASH: return "Thùng rác";
+        case Section::OVERVIEW:
+            return "Tổng quan";
+        case Section::IMPORTANT:
+            return "Quan trọng";
+        case Section::CLASSIFICATION:
+            return "Phân loại văn bản";
+        case Section::SETTINGS:
+            return "Thiết lập";
+        case Section::TRASH:
+            return "Thùng rác";
     }
     return "Tổng quan";
 }
 
 const char* category_tab_label(CategoryTab tab) {
     switch (tab) {
-    case CategoryTab::TYPES: return "Loại văn bản";
-    case CategoryTab::FIELDS: return "Lĩnh vực";
-    case CategoryTab::AGENCIES: return "Cơ quan ban hành";
+        case CategoryTab::TYPES:
+            return "Loại văn bản";
+        case CategoryTab::FIELDS:
+            return "Lĩnh vực";
+        case CategoryTab::AGENCIES:
+            return "Cơ quan ban hành";
     }
     return "Loại văn bản";
 }
@@ -129,15 +139,16 @@ void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how)
 
     std::vector<DocRow> rows;
     rows.reserve(shown);
-    for (std::size_t k = 0; k < shown; ++k) rows.push_back(doc_row(docs[hits[start + k]], static_cast<int>(start + k + 1)));
+    for (std::size_t k = 0; k < shown; ++k)
+        rows.push_back(doc_row(docs[hits[start + k]], static_cast<int>(start + k + 1)));
     last.filter = std::move(filter);
     last.hits = std::move(hits);
     last.change_count = state.change_count;
     last.valid = true;
 
     window.set_match_count(static_cast<int>(n));
-    window.set_unclassified_filter_text(state.unclassified_filter ? unclassified_caption(*state.unclassified_filter)
-                                                                  : QString());
+    window.set_unclassified_filter_text(
+        state.unclassified_filter ? unclassified_caption(*state.unclassified_filter) : QString());
     if (state.section == Section::OVERVIEW || state.section == Section::IMPORTANT) {
         window.set_result_count(static_cast<int>(n));
     }
@@ -152,8 +163,10 @@ void refresh_trash_list(AppState& state, MainWindow& window) {
     std::vector<TrashItem> rows;
     for (const model::Doc& doc : state.data.trash) {
         if (!matcher.matches(doc)) continue;
-        rows.push_back(TrashItem{to_qstring(doc.code), doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
-                                 to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
+        rows.push_back(
+            TrashItem{to_qstring(doc.code),
+                      doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
+                      to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
     }
     if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(rows.size()));
     window.set_trash_rows(std::move(rows));

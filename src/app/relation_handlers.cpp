@@ -18,7 +18,6 @@ namespace kavelo::app {
 
 namespace {
 
-
 std::string cut_to_chars(const std::string& text, std::size_t max_chars) {
     std::u32string cps = text::to_code_points(text);
     if (cps.size() <= max_chars) return text;
@@ -45,7 +44,8 @@ void on_open_relations_dialog(AppState& s, MainWindow& w, const QString& qid) {
     s.links_doc_id = doc->id;
     w.set_links_subtitle(to_qstring(doc->type + " " + doc->code + LABEL_SEPARATOR + doc->title));
     QStringList kinds;
-    for (const model::RelationKind& kind : model::RELATION_KINDS) kinds << to_qstring(std::string(kind.label));
+    for (const model::RelationKind& kind : model::RELATION_KINDS)
+        kinds << to_qstring(std::string(kind.label));
     w.set_link_kind_choices(kinds);
     w.set_link_kind_index(DEFAULT_LINK_KIND_INDEX);
     w.set_link_direction_index(0);

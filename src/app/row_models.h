@@ -4,12 +4,12 @@
 // them all. Role names are the row's field names, so a delegate reads `model.title` or takes
 // `required property string title`. Every list carries its row count as the property `count`.
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstddef>
@@ -36,7 +36,7 @@ struct DocRow {
     QString title;
 
     static constexpr std::array<const char*, 14> FIELDS{
-        "code", "date",   "doc_type", "field",    "file_name", "has_file", "id",
+        "code",   "date", "doc_type", "field",    "file_name", "has_file", "id",
         "issuer", "note", "number",   "position", "signer",    "starred",  "title"};
     // A row item of the document table keeps nothing of its own, so a page of other documents
     // may be written over the rows it replaces (see RowListModel::replace_rows).
@@ -189,7 +189,8 @@ public:
         for (std::size_t k = 0; k < changed_old.size();) {
             std::size_t end = k + 1;
             while (end < changed_old.size() && changed_old[end] == changed_old[end - 1] + 1) ++end;
-            emit dataChanged(index(static_cast<int>(changed_old[k])), index(static_cast<int>(changed_old[end - 1])));
+            emit dataChanged(index(static_cast<int>(changed_old[k])),
+                             index(static_cast<int>(changed_old[end - 1])));
             k = end;
         }
         if (new_size != old_size) emit countChanged();

@@ -17,13 +17,13 @@ bool auto_ocr_from_settings(std::string_view bytes) {
     // after the value. Nesting as deep as the data file's limit refuses the file as the
     // data-file reader would; the callback drops those values so they are never built.
     bool too_deep = false;
-    const nlohmann::json::parser_callback_t depth_check = [&too_deep](int depth, nlohmann::json::parse_event_t event,
-                                                                        nlohmann::json&) {
-        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                           event == nlohmann::json::parse_event_t::array_start;
-        if (opens && depth + 1 >= store::JSON_DEPTH_LIMIT) too_deep = true;
-        return !too_deep;
-    };
+    const nlohmann::json::parser_callback_t depth_check =
+        [&too_deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                               event == nlohmann::json::parse_event_t::array_start;
+            if (opens && depth + 1 >= store::JSON_DEPTH_LIMIT) too_deep = true;
+            return !too_deep;
+        };
     const nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), depth_check, false);
     if (too_deep || root.is_discarded() || !root.is_object()) return true;
     const auto it = root.find("autoOcr");

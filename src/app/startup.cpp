@@ -99,8 +99,8 @@ PreparedStore prepare_store(const fs::path& data_dir) {
     model::run_in_chunks(total, model::chunk_count(total, SEARCH_TEXT_PARALLEL_MIN_DOCS),
                          [&](std::size_t, std::size_t begin, std::size_t end) {
                              for (std::size_t i = begin; i < end; ++i) {
-                                 model::rebuild_search_text(i < data.docs.size() ? data.docs[i]
-                                                                                 : data.trash[i - data.docs.size()]);
+                                 model::rebuild_search_text(
+                                     i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()]);
                              }
                          });
     return prepared;

@@ -1,6 +1,5 @@
 #include "model/attachments.h"
 
-
 #include <optional>
 
 #include "platform/paths.h"
@@ -9,7 +8,9 @@
 namespace kavelo::model {
 namespace {
 
-bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool is_ascii_alnum(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // Lower-cased text after the last ".", or nothing when there is no ".".
 std::optional<std::string> lowered_extension(std::string_view name) {
@@ -23,7 +24,8 @@ std::optional<std::string> lowered_extension(std::string_view name) {
 std::string safe_file_stem(std::string_view id) {
     std::string out;
     out.reserve(id.size());
-    for (char32_t cp : text::to_code_points(id)) out.push_back(is_ascii_alnum(cp) || cp == '-' ? static_cast<char>(cp) : '_');
+    for (char32_t cp : text::to_code_points(id))
+        out.push_back(is_ascii_alnum(cp) || cp == '-' ? static_cast<char>(cp) : '_');
     return out;
 }
 

@@ -56,7 +56,8 @@ std::vector<std::string> distinct_issuers(const std::vector<Doc>& docs) {
         std::size_t end = k + 1;
         while (end < keyed.size() && keyed[end].first == keyed[k].first) ++end;
         if (end > k + 1)
-            for (std::size_t j = k; j < end; ++j) variant_group.emplace(distinct[keyed[j].second], groups.size());
+            for (std::size_t j = k; j < end; ++j)
+                variant_group.emplace(distinct[keyed[j].second], groups.size());
         groups.emplace_back(k, end);
         k = end;
     }

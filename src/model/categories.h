@@ -12,11 +12,11 @@ namespace kavelo::model {
 
 // Built-in lists, in NFC (every comparison with them is byte for byte).
 inline constexpr std::array<std::string_view, 30> DEFAULT_DOC_TYPES{
-    "Bản án",     "Cáo trạng",   "Nghị quyết", "Quyết định",    "Chỉ thị",        "Quy chế",
-    "Quy định",   "Thông cáo",   "Thông báo",  "Hướng dẫn",     "Chương trình",   "Kế hoạch",
-    "Phương án",  "Đề án",       "Dự án",      "Báo cáo",       "Biên bản",       "Tờ trình",
-    "Hợp đồng",   "Công văn",    "Công điện",  "Bản ghi nhớ",   "Bản thỏa thuận", "Giấy ủy quyền",
-    "Giấy mời",   "Giấy giới thiệu", "Phiếu gửi", "Phiếu chuyển", "Lệnh",          "Yêu cầu",
+    "Bản án",    "Cáo trạng",       "Nghị quyết", "Quyết định",   "Chỉ thị",        "Quy chế",
+    "Quy định",  "Thông cáo",       "Thông báo",  "Hướng dẫn",    "Chương trình",   "Kế hoạch",
+    "Phương án", "Đề án",           "Dự án",      "Báo cáo",      "Biên bản",       "Tờ trình",
+    "Hợp đồng",  "Công văn",        "Công điện",  "Bản ghi nhớ",  "Bản thỏa thuận", "Giấy ủy quyền",
+    "Giấy mời",  "Giấy giới thiệu", "Phiếu gửi",  "Phiếu chuyển", "Lệnh",           "Yêu cầu",
 };
 
 inline constexpr std::array<std::string_view, 5> DEFAULT_FIELDS{

@@ -32,7 +32,8 @@ void run_in_chunks(std::size_t n, std::size_t chunks,
     }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) body(c, bounds(c), bounds(c + 1));
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1))
+            body(c, bounds(c), bounds(c + 1));
     };
     std::vector<std::thread> threads;
     const std::size_t helpers = std::min(chunks, cores()) - 1;

@@ -69,7 +69,8 @@ std::string now_rfc3339() { return format_rfc3339(std::chrono::system_clock::now
 
 std::string today_iso_date() {
     std::tm tm = platform::local_time(std::time(nullptr));
-    return format_iso_date(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+    return format_iso_date(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                           static_cast<unsigned>(tm.tm_mday));
 }
 
 std::string local_file_stamp() {

@@ -31,9 +31,12 @@ constexpr std::size_t SKIP_TABLE_MIN = 4;
 
 const std::string& category_text(const Doc& doc, CategoryField field) {
     switch (field) {
-    case CategoryField::TYPE: return doc.type;
-    case CategoryField::FIELD: return doc.field;
-    case CategoryField::ISSUER: return doc.issuer;
+        case CategoryField::TYPE:
+            return doc.type;
+        case CategoryField::FIELD:
+            return doc.field;
+        case CategoryField::ISSUER:
+            return doc.issuer;
     }
     return doc.type;
 }
@@ -105,8 +108,8 @@ std::optional<std::size_t> DocFilter::next(const std::vector<Doc>& docs, std::si
 
 bool DocFilter::narrows(const DocFilter& previous) const {
     return starred_only == previous.starred_only && unclassified == previous.unclassified &&
-           issuer == previous.issuer && type == previous.type && field == previous.field && year == previous.year &&
-           query.find(previous.query) != std::string::npos;
+           issuer == previous.issuer && type == previous.type && field == previous.field &&
+           year == previous.year && query.find(previous.query) != std::string::npos;
 }
 
 namespace {
@@ -114,7 +117,8 @@ namespace {
 // Collects the passing indexes among positions [0, n), where at(k) gives the k-th document's
 // index, splitting the work in ordered chunks.
 template <class At>
-std::vector<std::uint32_t> collect(const std::vector<Doc>& docs, const DocFilter& filter, std::size_t n, At at) {
+std::vector<std::uint32_t> collect(const std::vector<Doc>& docs, const DocFilter& filter, std::size_t n,
+                                   At at) {
     const QueryMatcher matcher(filter.query);
     const std::size_t chunks = chunk_count(n, PARALLEL_SCAN_MIN_DOCS);
     std::vector<std::vector<std::uint32_t>> parts(chunks);
@@ -180,7 +184,8 @@ DocsSummary summarize_docs(const std::vector<Doc>& docs) {
     return summary;
 }
 
-std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs, CategoryField field,
+std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs,
+                                                               CategoryField field,
                                                                std::string_view blank_name) {
     using Counts = std::unordered_map<std::string_view, int>;
     const std::size_t chunks = chunk_count(docs.size(), PARALLEL_SCAN_MIN_DOCS);

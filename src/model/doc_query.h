@@ -89,7 +89,8 @@ DocsSummary summarize_docs(const std::vector<Doc>& docs);
 // The number of documents under each entry of a classification tab: the category text as
 // stored, or `blank_name` for a text that is blank after trimming. Entries in no order; the
 // views point into `docs` (or at `blank_name`).
-std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs, CategoryField field,
+std::vector<std::pair<std::string_view, int>> count_categories(const std::vector<Doc>& docs,
+                                                               CategoryField field,
                                                                std::string_view blank_name);
 
 // The document of `list` whose id is `id`, or null.

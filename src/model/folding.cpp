@@ -73,7 +73,9 @@ const FoldTable& fold_table() {
 // Decodes one well-formed UTF-8 sequence at `pos`; none for a bad or truncated one.
 std::optional<char32_t> decode(std::string_view s, std::size_t& pos) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
-    auto cont = [&](std::size_t i) { return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+    auto cont = [&](std::size_t i) {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    };
     auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i]) & 0x3F); };
     if (b0 >= 0xC2 && b0 <= 0xDF && cont(pos + 1)) {
         const char32_t cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | at(pos + 1);

@@ -7,7 +7,8 @@ namespace {
 
 std::string build(const Doc& doc) {
     std::string joined;
-    for (const std::string* part : {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
+    for (const std::string* part :
+         {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
         if (part->empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += *part;

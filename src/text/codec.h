@@ -14,7 +14,8 @@ enum class Base64Padding { required, optional };
 
 // Strict standard base64: no blanks, nothing after the last quantum, the "=" padding as
 // `padding` says. Nothing for any other text.
-std::optional<std::string> base64_decode(std::string_view text, Base64Padding padding = Base64Padding::required);
+std::optional<std::string> base64_decode(std::string_view text,
+                                         Base64Padding padding = Base64Padding::required);
 
 // SHA-256 fed piece by piece, through libsodium.
 class Sha256 {

@@ -313,8 +313,9 @@ TEST_F(BackupRuns, TheToastCountsAttachmentsThatCouldNotBeRestored) {
     app.desktop->open_answers.push_back(file);
     app.w().on_import_backup();
     ASSERT_TRUE(wait_for_job(app));
-    EXPECT_EQ(app.w().toast_text(),
-              qs("Đã nhập 3 văn bản (bỏ qua 0 trùng, 0 trong thùng rác). 2 file đính kèm không khôi phục được."));
+    EXPECT_EQ(
+        app.w().toast_text(),
+        qs("Đã nhập 3 văn bản (bỏ qua 0 trùng, 0 trong thùng rác). 2 file đính kèm không khôi phục được."));
     EXPECT_EQ(std::count_if(app.st().data.docs.begin(), app.st().data.docs.end(),
                             [](const model::Doc& d) { return d.hasFile; }),
               1);

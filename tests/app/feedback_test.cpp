@@ -47,9 +47,9 @@ TEST(AskConfirmation, FillsTheDialogAndShowsItLast) {
     EXPECT_TRUE(f.w.confirm_danger());
     EXPECT_TRUE(f.w.confirm_show_cancel());
     EXPECT_TRUE(f.w.confirm_dialog_visible());
-    EXPECT_EQ(recorder.writes(), (std::vector<std::string>{"confirm_title", "confirm_message", "confirm_button_text",
-                                                           "confirm_danger", "confirm_show_cancel",
-                                                           "confirm_dialog_visible"}));
+    EXPECT_EQ(recorder.writes(),
+              (std::vector<std::string>{"confirm_title", "confirm_message", "confirm_button_text",
+                                        "confirm_danger", "confirm_show_cancel", "confirm_dialog_visible"}));
 }
 
 TEST(ShowMessage, ReplacesAWaitingConfirmationWhoseActionThenNeverRuns) {
@@ -80,7 +80,8 @@ TEST(ShowMessage, TheNextConfirmationBringsBackItsButtonAndCancel) {
     Fixture f;
     auto s = f.app.state->borrow_mut();
     show_message(*s, f.w, qs("A"), qs("B"));
-    ask_confirmation(*s, f.w, qs("C"), qs("D"), qs("Vẫn lưu"), false, PendingAction{ActionKind::SAVE_ANYWAY, false, {}});
+    ask_confirmation(*s, f.w, qs("C"), qs("D"), qs("Vẫn lưu"), false,
+                     PendingAction{ActionKind::SAVE_ANYWAY, false, {}});
     EXPECT_EQ(f.w.confirm_button_text(), qs("Vẫn lưu"));
     EXPECT_TRUE(f.w.confirm_show_cancel());
     EXPECT_FALSE(f.w.confirm_danger());
@@ -90,7 +91,8 @@ TEST(ConfirmCancelled, DropsTheActionAndHidesTheDialog) {
     Fixture f;
     {
         auto s = f.app.state->borrow_mut();
-        ask_confirmation(*s, f.w, qs("T"), qs("M"), qs("Xóa hẳn"), true, PendingAction{ActionKind::PURGE, false, "doc_2"});
+        ask_confirmation(*s, f.w, qs("T"), qs("M"), qs("Xóa hẳn"), true,
+                         PendingAction{ActionKind::PURGE, false, "doc_2"});
     }
     f.w.on_confirm_cancelled();
     EXPECT_FALSE(f.w.confirm_dialog_visible());

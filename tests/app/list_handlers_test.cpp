@@ -31,7 +31,8 @@ model::Doc doc(std::string id, std::string title, std::string issuer = "", std::
 
 std::vector<model::Doc> numbered(std::size_t n) {
     std::vector<model::Doc> docs;
-    for (std::size_t i = 0; i < n; ++i) docs.push_back(doc("doc_" + std::to_string(i), "Văn bản " + std::to_string(i)));
+    for (std::size_t i = 0; i < n; ++i)
+        docs.push_back(doc("doc_" + std::to_string(i), "Văn bản " + std::to_string(i)));
     return docs;
 }
 
@@ -67,7 +68,10 @@ TEST(DocumentList, PagesHoldFiftyDocuments) {
         int last_number;
     };
     const std::vector<Case> cases{
-        {"one", 1, 1, 1, 1}, {"fifty", 50, 1, 50, 50}, {"fifty-one", 51, 2, 1, 51}, {"hundred", 100, 2, 50, 100},
+        {"one", 1, 1, 1, 1},
+        {"fifty", 50, 1, 50, 50},
+        {"fifty-one", 51, 2, 1, 51},
+        {"hundred", 100, 2, 50, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,8 +230,8 @@ TEST(DocumentList, SearchChangedKeepsTheTextUntrimmedAndNeverWritesTheWindowsSea
     EXPECT_EQ(f.app.state->borrow()->search_text, " Văn bản 5 ");
     EXPECT_EQ(f.w.search_text(), qs("typed by the popup"));
     EXPECT_EQ(f.w.page_number(), 1);
-    EXPECT_EQ(f.ids(), (std::vector<std::string>{"doc_5", "doc_50", "doc_51", "doc_52", "doc_53", "doc_54", "doc_55",
-                                                 "doc_56", "doc_57", "doc_58", "doc_59"}));
+    EXPECT_EQ(f.ids(), (std::vector<std::string>{"doc_5", "doc_50", "doc_51", "doc_52", "doc_53", "doc_54",
+                                                 "doc_55", "doc_56", "doc_57", "doc_58", "doc_59"}));
 }
 
 TEST(DocumentList, FiltersCompareStoredTextsExactly) {
@@ -248,7 +252,12 @@ TEST(DocumentList, FiltersCompareStoredTextsExactly) {
         std::vector<std::string> ids;
     };
     const std::vector<Case> cases{
-        {"all labels", "Tất cả cơ quan", "Tất cả loại", "Mọi lĩnh vực", "Tất cả năm", {"a", "b", "c", "d", "e"}},
+        {"all labels",
+         "Tất cả cơ quan",
+         "Tất cả loại",
+         "Mọi lĩnh vực",
+         "Tất cả năm",
+         {"a", "b", "c", "d", "e"}},
         {"empty values mean no filter", "", "", "", "", {"a", "b", "c", "d", "e"}},
         {"issuer exact", "UBND tỉnh", "", "", "", {"a"}},
         {"issuer with trailing blank", "UBND tỉnh ", "", "", "", {"b"}},
@@ -379,7 +388,8 @@ TEST(DocumentList, AnEntryOfTheClassificationPageSetsThatTabsFilter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListFixture f;
-        f.set_docs({doc("a", "A", "UBND", "Công văn", "Dân sự"), doc("b", "B", "Bộ Tư pháp", "Quyết định", "Dân sự")});
+        f.set_docs({doc("a", "A", "UBND", "Công văn", "Dân sự"),
+                    doc("b", "B", "Bộ Tư pháp", "Quyết định", "Dân sự")});
         f.w.on_select_section(2);
         f.w.on_select_category_tab(c.tab);
         f.w.on_filter_by_category(qs(c.entry));
@@ -440,7 +450,8 @@ TEST(DocumentList, ChoosingAFilterDropsTheUnclassifiedFilterAndGoesToTheFirstPag
     ListFixture f;
     std::vector<model::Doc> docs;
     for (int i = 0; i < 120; ++i) {
-        docs.push_back(doc("d" + std::to_string(i), "T", "", "Công văn", "", i % 2 ? "2024-01-01" : "2023-01-01"));
+        docs.push_back(
+            doc("d" + std::to_string(i), "T", "", "Công văn", "", i % 2 ? "2024-01-01" : "2023-01-01"));
     }
     f.set_docs(docs);
     f.w.on_select_section(2);
@@ -468,9 +479,9 @@ TEST(DocumentList, ClearFiltersResetsInItsOrderAndShowsTheFirstPage) {
     f.w.on_next_page();
     testing::WriteRecorder recorder(f.w);
     f.w.on_clear_filters();
-    EXPECT_EQ(recorder.writes(), (std::vector<std::string>{"search_text", "agency_filter", "type_filter", "year_filter",
-                                                           "field_filter", "match_count", "result_count", "page_count",
-                                                           "document_rows"}));
+    EXPECT_EQ(recorder.writes(), (std::vector<std::string>{"search_text", "agency_filter", "type_filter",
+                                                           "year_filter", "field_filter", "match_count",
+                                                           "result_count", "page_count", "document_rows"}));
     EXPECT_EQ(f.app.state->borrow()->search_text, "");
     EXPECT_EQ(f.w.page_number(), 1);
     EXPECT_EQ(f.w.match_count(), 60);

@@ -25,8 +25,8 @@ using testing::qs;
 struct PropertyRow {
     const char* name;
     const char* type;
-    QVariant initial;   // invalid for list models
-    const char* rows;   // row record of a list model, else ""
+    QVariant initial;  // invalid for list models
+    const char* rows;  // row record of a list model, else ""
 };
 
 std::vector<PropertyRow> contract_properties() {
@@ -59,7 +59,8 @@ std::vector<PropertyRow> contract_properties() {
         {"match_count", "int", QVariant(0), ""},
         {"page_number", "int", QVariant(1), ""},
         {"page_count", "int", QVariant(1), ""},
-        {"empty_list_text", "QString", QVariant(qs("Kho tài liệu đang trống. Bấm \"Thêm văn bản\" để bắt đầu.")), ""},
+        {"empty_list_text", "QString",
+         QVariant(qs("Kho tài liệu đang trống. Bấm \"Thêm văn bản\" để bắt đầu.")), ""},
         {"unclassified_filter_text", "QString", QVariant(QString()), ""},
         {"result_count", "int", QVariant(0), ""},
         {"document_count", "int", QVariant(0), ""},
@@ -183,8 +184,9 @@ std::vector<CallbackRow> contract_callbacks() {
 
 const std::map<std::string, std::vector<std::string>>& row_roles() {
     static const std::map<std::string, std::vector<std::string>> roles{
-        {"DocRow", {"code", "date", "doc_type", "field", "file_name", "has_file", "id", "issuer", "note", "number",
-                    "position", "signer", "starred", "title"}},
+        {"DocRow",
+         {"code", "date", "doc_type", "field", "file_name", "has_file", "id", "issuer", "note", "number",
+          "position", "signer", "starred", "title"}},
         {"TrashItem", {"code", "deleted_at", "doc_type", "id", "title"}},
         // The classification rows also offer the entry after each one (row_models.h).
         {"CategoryItem", {"count", "name", "next_count", "next_name"}},
@@ -227,7 +229,8 @@ TEST(MainWindowContract, EveryPropertyHasItsTypeAndInitialValue) {
     }
     // Nothing beyond the contract (QObject's own objectName aside).
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        EXPECT_TRUE(expected_names.count(meta->property(i).name())) << "unexpected property " << meta->property(i).name();
+        EXPECT_TRUE(expected_names.count(meta->property(i).name()))
+            << "unexpected property " << meta->property(i).name();
     }
     EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), static_cast<int>(rows.size()));
 }
@@ -252,7 +255,8 @@ TEST(MainWindowContract, EveryCallbackIsAnInvokableMethodWithItsArguments) {
         EXPECT_EQ(method.returnType(), QMetaType::Void);
         ASSERT_EQ(method.parameterCount(), static_cast<int>(row.argument_types.size()));
         for (int a = 0; a < method.parameterCount(); ++a) {
-            EXPECT_STREQ(method.parameterTypeName(a).constData(), row.argument_types[static_cast<std::size_t>(a)]);
+            EXPECT_STREQ(method.parameterTypeName(a).constData(),
+                         row.argument_types[static_cast<std::size_t>(a)]);
         }
     }
     std::vector<std::string> listed(MainWindow::callback_names().begin(), MainWindow::callback_names().end());
@@ -262,12 +266,18 @@ TEST(MainWindowContract, EveryCallbackIsAnInvokableMethodWithItsArguments) {
 // A value different from the property's current one, of its type.
 QVariant other_value(const QVariant& current) {
     switch (current.metaType().id()) {
-    case QMetaType::Bool: return !current.toBool();
-    case QMetaType::Int: return current.toInt() + 7;
-    case QMetaType::Float: return current.toFloat() + 3.5f;
-    case QMetaType::QString: return current.toString() + QStringLiteral("x");
-    case QMetaType::QStringList: return current.toStringList() + QStringList{QStringLiteral("x")};
-    default: return {};
+        case QMetaType::Bool:
+            return !current.toBool();
+        case QMetaType::Int:
+            return current.toInt() + 7;
+        case QMetaType::Float:
+            return current.toFloat() + 3.5f;
+        case QMetaType::QString:
+            return current.toString() + QStringLiteral("x");
+        case QMetaType::QStringList:
+            return current.toStringList() + QStringList{QStringLiteral("x")};
+        default:
+            return {};
     }
 }
 
@@ -304,10 +314,13 @@ TEST(MainWindowCallbacks, ForwardToTheInstalledHandlerWithTheirArguments) {
     MainWindow window;
     window.on_delete_document(QStringLiteral("doc_1"));  // no handler yet: nothing happens
     std::vector<std::string> calls;
-    window.install_on_delete_document([&](const QString& id) { calls.push_back("delete " + id.toStdString()); });
-    window.install_on_add_category(
-        [&](bool is_type, const QString& name) { calls.push_back((is_type ? "type " : "field ") + name.toStdString()); });
-    window.install_on_select_section([&](int section) { calls.push_back("section " + std::to_string(section)); });
+    window.install_on_delete_document(
+        [&](const QString& id) { calls.push_back("delete " + id.toStdString()); });
+    window.install_on_add_category([&](bool is_type, const QString& name) {
+        calls.push_back((is_type ? "type " : "field ") + name.toStdString());
+    });
+    window.install_on_select_section(
+        [&](int section) { calls.push_back("section " + std::to_string(section)); });
     window.on_delete_document(QStringLiteral("doc_1"));
     window.on_add_category(false, qs("Hình sự"));
     window.on_select_section(-1);

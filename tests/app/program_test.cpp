@@ -54,7 +54,8 @@ TEST(Program, WithoutAWindowingBackendReportsTheErrorAndExitsWithOne) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("\nError: ")) || err.startsWith(QStringLiteral("Error: "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("\nError: ")) || err.startsWith(QStringLiteral("Error: ")))
+        << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("platform plugin"))) << err.toStdString();
     // Nothing is touched before the window exists.
     EXPECT_FALSE(std::filesystem::exists(data_home / "Kavelo"));

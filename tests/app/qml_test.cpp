@@ -74,9 +74,10 @@ TEST(RootWindow, QmlRaisesCallbacksAsMethodsOfTheWindowObject) {
             required property QtObject win
             function choose() { win.on_select_section(4); win.on_search_changed("quyet dinh") }
         }
-    )", QUrl(QStringLiteral("qrc:/test/Caller.qml")));
-    std::unique_ptr<QObject> caller(
-        component.createWithInitialProperties({{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(app.window.get()))}}));
+    )",
+                      QUrl(QStringLiteral("qrc:/test/Caller.qml")));
+    std::unique_ptr<QObject> caller(component.createWithInitialProperties(
+        {{QStringLiteral("win"), QVariant::fromValue(static_cast<QObject*>(app.window.get()))}}));
     ASSERT_NE(caller, nullptr) << component.errorString().toStdString();
     ASSERT_TRUE(QMetaObject::invokeMethod(caller.get(), "choose"));
     EXPECT_EQ(app.window->current_section(), 4);

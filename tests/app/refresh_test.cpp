@@ -31,7 +31,8 @@ model::Doc doc(std::string id, std::string issuer, std::string type, std::string
 struct Fixture : testing::StoreFixture {
     std::vector<std::pair<std::string, int>> categories() const {
         std::vector<std::pair<std::string, int>> out;
-        for (const CategoryItem& r : w.category_rows_model().rows()) out.emplace_back(r.name.toStdString(), r.count);
+        for (const CategoryItem& r : w.category_rows_model().rows())
+            out.emplace_back(r.name.toStdString(), r.count);
         return out;
     }
 };
@@ -45,11 +46,20 @@ TEST(RefreshUi, WritesEveryPropertyInItsOrder) {
         const QMetaProperty p = meta->property(i);
         const QVariant v = p.read(&f.w);
         switch (v.metaType().id()) {
-        case QMetaType::Bool: p.write(&f.w, !v.toBool()); break;
-        case QMetaType::Int: p.write(&f.w, v.toInt() + 9); break;
-        case QMetaType::QString: p.write(&f.w, v.toString() + QStringLiteral("~")); break;
-        case QMetaType::QStringList: p.write(&f.w, QStringList{QStringLiteral("~")}); break;
-        default: break;
+            case QMetaType::Bool:
+                p.write(&f.w, !v.toBool());
+                break;
+            case QMetaType::Int:
+                p.write(&f.w, v.toInt() + 9);
+                break;
+            case QMetaType::QString:
+                p.write(&f.w, v.toString() + QStringLiteral("~"));
+                break;
+            case QMetaType::QStringList:
+                p.write(&f.w, QStringList{QStringLiteral("~")});
+                break;
+            default:
+                break;
         }
     }
     f.w.set_document_rows({DocRow{}});
@@ -66,11 +76,12 @@ TEST(RefreshUi, WritesEveryPropertyInItsOrder) {
         Section section;
         std::vector<std::string> writes;
     };
-    const std::vector<std::string> head{
-        "current_section", "page_title", "app_version", "category_tab", "data_folder", "auto_ocr_enabled",
-        "backup_busy", "document_count", "starred_count", "type_count", "field_count", "trash_count",
-        "agency_choices", "type_choices", "year_choices", "field_choices", "match_count",
-        "unclassified_filter_text"};
+    const std::vector<std::string> head{"current_section", "page_title",     "app_version",
+                                        "category_tab",    "data_folder",    "auto_ocr_enabled",
+                                        "backup_busy",     "document_count", "starred_count",
+                                        "type_count",      "field_count",    "trash_count",
+                                        "agency_choices",  "type_choices",   "year_choices",
+                                        "field_choices",   "match_count",    "unclassified_filter_text"};
     testing::WriteRecorder recorder(f.w);
     {
         auto s = f.app.state->borrow_mut();
@@ -137,7 +148,8 @@ TEST(RefreshUi, CountsAndChoiceLists) {
     EXPECT_EQ(f.w.starred_count(), 1);
     EXPECT_EQ(f.w.field_count(), 2);  // "Dân sự" and "Hình sự ": distinct texts actually used
     EXPECT_EQ(f.w.year_choices(), (QStringList{qs("Tất cả năm"), qs("2025"), qs("2023")}));
-    EXPECT_EQ(f.w.agency_choices(), (QStringList{qs("Tất cả cơ quan"), qs("Bộ Tư pháp"), qs("UBND huyện"), qs("ubnd tỉnh")}));
+    EXPECT_EQ(f.w.agency_choices(),
+              (QStringList{qs("Tất cả cơ quan"), qs("Bộ Tư pháp"), qs("UBND huyện"), qs("ubnd tỉnh")}));
     auto s = f.app.state->borrow();
     EXPECT_EQ(f.w.type_count(), static_cast<int>(s->data.types.size()));
     ASSERT_EQ(f.w.type_choices().size(), static_cast<qsizetype>(s->data.types.size()) + 1);
@@ -213,7 +225,8 @@ TEST(TrashList, RowsShowTheStoredDeletionTimeOrADash) {
     f.set_docs({}, {with_time, without});
     const std::vector<TrashItem>& rows = f.w.trash_rows_model().rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (TrashItem{qs("12/BB"), qs("2024-05-06T07:08:09.123Z"), qs("Biên bản"), qs("t1"), qs("Biên bản")}));
+    EXPECT_EQ(rows[0], (TrashItem{qs("12/BB"), qs("2024-05-06T07:08:09.123Z"), qs("Biên bản"), qs("t1"),
+                                  qs("Biên bản")}));
     EXPECT_EQ(rows[1].deleted_at, qs("---"));
     // The trash search uses the documents' search text even before it was cached.
     f.w.on_select_section(4);

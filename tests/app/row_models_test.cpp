@@ -39,14 +39,16 @@ void watch(RowListModel<Row>& model, ModelChanges& changes) {
                      [&](const QModelIndex&, int a, int b) { changes.inserted.emplace_back(a, b); });
     QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
                      [&](const QModelIndex&, int a, int b) { changes.removed.emplace_back(a, b); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& a, const QModelIndex& b) { changes.changed.emplace_back(a.row(), b.row()); });
+    QObject::connect(
+        &model, &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& a, const QModelIndex& b) { changes.changed.emplace_back(a.row(), b.row()); });
 }
 
 std::vector<std::string> titles(const RowListModel<DocRow>& model) {
     std::vector<std::string> out;
     const int role = Qt::UserRole + 13;
-    for (int i = 0; i < model.rowCount(); ++i) out.push_back(model.data(model.index(i), role).toString().toStdString());
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.push_back(model.data(model.index(i), role).toString().toStdString());
     return out;
 }
 
@@ -57,18 +59,50 @@ TEST(RowListModel, ReplacingRowsReportsOnlyWhatChanged) {
         std::vector<std::pair<int, int>> inserted, removed, changed;
     };
     const std::vector<Case> cases{
-        {"same ids, one title changed", {row("a", "A"), row("b", "B"), row("c", "C")},
-         {row("a", "A"), row("b", "B2"), row("c", "C")}, {}, {}, {{1, 1}}},
+        {"same ids, one title changed",
+         {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("a", "A"), row("b", "B2"), row("c", "C")},
+         {},
+         {},
+         {{1, 1}}},
         {"identical rows", {row("a", "A"), row("b", "B")}, {row("a", "A"), row("b", "B")}, {}, {}, {}},
-        {"new row first", {row("a", "A"), row("b", "B")}, {row("n", "N"), row("a", "A"), row("b", "B")}, {{0, 0}}, {}, {}},
-        {"middle row removed", {row("a", "A"), row("b", "B"), row("c", "C")}, {row("a", "A"), row("c", "C")}, {}, {{1, 1}}, {}},
-        {"other page", {row("a", "A"), row("b", "B")}, {row("x", "X"), row("y", "Y"), row("z", "Z")}, {{0, 2}}, {{0, 1}}, {}},
+        {"new row first",
+         {row("a", "A"), row("b", "B")},
+         {row("n", "N"), row("a", "A"), row("b", "B")},
+         {{0, 0}},
+         {},
+         {}},
+        {"middle row removed",
+         {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("a", "A"), row("c", "C")},
+         {},
+         {{1, 1}},
+         {}},
+        {"other page",
+         {row("a", "A"), row("b", "B")},
+         {row("x", "X"), row("y", "Y"), row("z", "Z")},
+         {{0, 2}},
+         {{0, 1}},
+         {}},
         // A page of other documents as long as the last one is written over the old rows.
-        {"other page, same length", {row("a", "A"), row("b", "B")}, {row("x", "X"), row("y", "Y")}, {}, {}, {{0, 1}}},
-        {"other rows around a kept one", {row("a", "A"), row("b", "B"), row("c", "C")},
-         {row("x", "X"), row("b", "B"), row("y", "Y")}, {}, {}, {{0, 0}, {2, 2}}},
-        {"adjacent titles changed", {row("a", "A"), row("b", "B"), row("c", "C")},
-         {row("a", "A"), row("b", "B2"), row("c", "C2")}, {}, {}, {{1, 2}}},
+        {"other page, same length",
+         {row("a", "A"), row("b", "B")},
+         {row("x", "X"), row("y", "Y")},
+         {},
+         {},
+         {{0, 1}}},
+        {"other rows around a kept one",
+         {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("x", "X"), row("b", "B"), row("y", "Y")},
+         {},
+         {},
+         {{0, 0}, {2, 2}}},
+        {"adjacent titles changed",
+         {row("a", "A"), row("b", "B"), row("c", "C")},
+         {row("a", "A"), row("b", "B2"), row("c", "C2")},
+         {},
+         {},
+         {{1, 2}}},
         {"emptied", {row("a", "A")}, {}, {}, {{0, 0}}, {}},
         {"filled", {}, {row("a", "A"), row("b", "B")}, {{0, 1}}, {}, {}},
     };
@@ -116,7 +150,8 @@ TEST(RowListModel, RolesReadEachFieldOfTheRow) {
     model.replace_rows({r});
     const QHash<int, QByteArray> roles = model.roleNames();
     std::map<std::string, QVariant> values;
-    for (auto it = roles.begin(); it != roles.end(); ++it) values[it.value().toStdString()] = model.data(model.index(0), it.key());
+    for (auto it = roles.begin(); it != roles.end(); ++it)
+        values[it.value().toStdString()] = model.data(model.index(0), it.key());
     EXPECT_EQ(values["id"], QVariant(QStringLiteral("doc_9")));
     EXPECT_EQ(values["title"], QVariant(qs("Quyết định")));
     EXPECT_EQ(values["number"], QVariant(51));
@@ -183,7 +218,8 @@ std::vector<NextEntry> next_entries(const QAbstractItemModel& model) {
     std::vector<NextEntry> out;
     for (int i = 0; i < model.rowCount(); ++i) {
         const QModelIndex at = model.index(i, 0);
-        out.push_back({model.data(at, name_role).toString().toStdString(), model.data(at, count_role).toInt()});
+        out.push_back(
+            {model.data(at, name_role).toString().toStdString(), model.data(at, count_role).toInt()});
     }
     return out;
 }
@@ -196,13 +232,26 @@ TEST(CategoryListModel, EachRowOffersTheEntryAfterItAndReportsWhenThatChanges) {
         std::vector<int> next_changed;  // rows kept in place told that their next entry changed
     };
     const std::vector<Case> cases{
-        {"same entries", entries({{"A", 2}, {"B", 1}}), entries({{"A", 2}, {"B", 1}}), {{"B", 1}, {"", 0}}, {}},
-        {"the second count changed", entries({{"A", 3}, {"B", 1}, {"C", 1}}), entries({{"A", 3}, {"B", 2}, {"C", 1}}),
-         {{"B", 2}, {"C", 1}, {"", 0}}, {0}},
-        {"an entry added last", entries({{"A", 2}, {"B", 1}}), entries({{"A", 2}, {"B", 1}, {"C", 1}}),
-         {{"B", 1}, {"C", 1}, {"", 0}}, {1}},
-        {"the middle entry removed", entries({{"A", 2}, {"B", 1}, {"C", 1}}), entries({{"A", 2}, {"C", 1}}),
-         {{"C", 1}, {"", 0}}, {0}},
+        {"same entries",
+         entries({{"A", 2}, {"B", 1}}),
+         entries({{"A", 2}, {"B", 1}}),
+         {{"B", 1}, {"", 0}},
+         {}},
+        {"the second count changed",
+         entries({{"A", 3}, {"B", 1}, {"C", 1}}),
+         entries({{"A", 3}, {"B", 2}, {"C", 1}}),
+         {{"B", 2}, {"C", 1}, {"", 0}},
+         {0}},
+        {"an entry added last",
+         entries({{"A", 2}, {"B", 1}}),
+         entries({{"A", 2}, {"B", 1}, {"C", 1}}),
+         {{"B", 1}, {"C", 1}, {"", 0}},
+         {1}},
+        {"the middle entry removed",
+         entries({{"A", 2}, {"B", 1}, {"C", 1}}),
+         entries({{"A", 2}, {"C", 1}}),
+         {{"C", 1}, {"", 0}},
+         {0}},
         {"emptied", entries({{"A", 1}}), {}, {}, {}},
     };
     for (const Case& c : cases) {

@@ -68,8 +68,8 @@ TEST(AutoOcrFromSettings, RefusesNestingAsDeepAsTheDataFileReaderDoes) {
         {"arrays at the limit", nested_settings(limit - 1, false), true},
         {"objects at the limit", nested_settings(limit - 1, true), true},
         {"far beyond the limit", nested_settings(100000, false), true},
-        {"deep nesting after the member", R"({"x":)" + std::string(500, '[') + std::string(500, ']') +
-                                              R"(,"autoOcr":false})", true},
+        {"deep nesting after the member",
+         R"({"x":)" + std::string(500, '[') + std::string(500, ']') + R"(,"autoOcr":false})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,14 +53,42 @@ TEST(StartApp, LoadsTheStoreWithItsFallbacks) {
     const std::string good_bak = store_bytes({"Bản dự phòng"});
     const std::vector<StartupCase> cases{
         {"good data.json", good, std::nullopt, {"Quyết định số 1", "Công văn 2"}, true, {"data.json"}, false},
-        {"good data.json, damaged backup", good, "{", {"Quyết định số 1", "Công văn 2"}, true,
-         {"data.json", "data.json.bak"}, false},
-        {"damaged data.json, good backup", "{\"docs\": [", good_bak, {"Bản dự phòng"}, false,
-         {"data.json", "data.json.bak"}, false},
-        {"missing data.json, good backup", std::nullopt, good_bak, {"Bản dự phòng"}, true, {"data.json.bak"}, false},
-        {"both damaged", "not json", "{\"docs\": 5}", {}, false, {"data.json.bak.corrupt-*", "data.json.corrupt-*"}, true},
+        {"good data.json, damaged backup",
+         good,
+         "{",
+         {"Quyết định số 1", "Công văn 2"},
+         true,
+         {"data.json", "data.json.bak"},
+         false},
+        {"damaged data.json, good backup",
+         "{\"docs\": [",
+         good_bak,
+         {"Bản dự phòng"},
+         false,
+         {"data.json", "data.json.bak"},
+         false},
+        {"missing data.json, good backup",
+         std::nullopt,
+         good_bak,
+         {"Bản dự phòng"},
+         true,
+         {"data.json.bak"},
+         false},
+        {"both damaged",
+         "not json",
+         "{\"docs\": 5}",
+         {},
+         false,
+         {"data.json.bak.corrupt-*", "data.json.corrupt-*"},
+         true},
         {"zero-byte data.json", "", std::nullopt, {}, false, {"data.json.corrupt-*"}, true},
-        {"missing data.json, damaged backup", std::nullopt, "{}x", {}, true, {"data.json.bak.corrupt-*"}, true},
+        {"missing data.json, damaged backup",
+         std::nullopt,
+         "{}x",
+         {},
+         true,
+         {"data.json.bak.corrupt-*"},
+         true},
         {"first run", std::nullopt, std::nullopt, {}, true, {}, false},
     };
     for (const StartupCase& c : cases) {
@@ -147,9 +175,14 @@ TEST(StartApp, MendsARestoreThatWasCutShort) {
     const std::string old = "files.old-0123456789abcdef";
     const std::vector<Case> cases = {
         {"leftover staging goes", {"files", staging}, {"data.json", "files"}, "files"},
-        {"set-aside attachments come back", {old, staging}, {"data.json", "files"}, "files.old-0123456789abcdef"},
+        {"set-aside attachments come back",
+         {old, staging},
+         {"data.json", "files"},
+         "files.old-0123456789abcdef"},
         {"set-aside kept beside a present folder", {"files", old}, {"data.json", "files", old}, "files"},
-        {"other names are left alone", {"files", "files.staging-mine"}, {"data.json", "files", "files.staging-mine"},
+        {"other names are left alone",
+         {"files", "files.staging-mine"},
+         {"data.json", "files", "files.staging-mine"},
          "files"},
     };
     for (const Case& c : cases) {
@@ -198,10 +231,12 @@ TEST(StartApp, TheSetAsideWarningIsShownOnceTheWindowIsUp) {
     EXPECT_TRUE(app.window->confirm_dialog_visible());
     EXPECT_EQ(app.window->confirm_title(), qs("Không đọc được dữ liệu đã lưu"));
     const std::string message = app.window->confirm_message().toStdString();
-    EXPECT_EQ(message,
-              "Không đọc được dữ liệu đã lưu (data.json và bản dự phòng đều hỏng). Ứng dụng mở kho trống; file hỏng "
-              "đã được giữ lại với tên data.json.corrupt-... trong thư mục dữ liệu. Hãy khôi phục từ file sao lưu "
-              "ZIP/JSON gần nhất.");
+    EXPECT_EQ(
+        message,
+        "Không đọc được dữ liệu đã lưu (data.json và bản dự phòng đều hỏng). Ứng dụng mở kho trống; file "
+        "hỏng "
+        "đã được giữ lại với tên data.json.corrupt-... trong thư mục dữ liệu. Hãy khôi phục từ file sao lưu "
+        "ZIP/JSON gần nhất.");
     EXPECT_EQ(QString::fromStdString(message).toUcs4().size(), 218);
     EXPECT_EQ(app.window->confirm_button_text(), qs("Đóng"));
     EXPECT_FALSE(app.window->confirm_show_cancel());
@@ -229,7 +264,8 @@ TEST(ResolveDataDir, UsesTheDataHomeOrAnAbsoluteFolderUnderTheWorkingDirectory) 
     std::filesystem::current_path(saved_cwd);
     if (!saved_home.empty()) setenv("HOME", saved_home.c_str(), 1);
     EXPECT_TRUE(resolved.is_absolute());
-    EXPECT_EQ(std::filesystem::weakly_canonical(resolved), std::filesystem::weakly_canonical(temp / "Kavelo"));
+    EXPECT_EQ(std::filesystem::weakly_canonical(resolved),
+              std::filesystem::weakly_canonical(temp / "Kavelo"));
 }
 
 }  // namespace

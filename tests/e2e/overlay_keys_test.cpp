@@ -93,9 +93,14 @@ bool holds(const QQuickItem* outer, const QQuickItem* item) {
 }
 
 std::vector<std::string> page_state(app::MainWindow& win) {
-    return {str(win.agency_filter()), str(win.type_filter()),   str(win.year_filter()),
-            str(win.field_filter()),  str(win.search_text()),   std::to_string(win.current_section()),
-            std::to_string(win.page_number()), std::to_string(win.document_count())};
+    return {str(win.agency_filter()),
+            str(win.type_filter()),
+            str(win.year_filter()),
+            str(win.field_filter()),
+            str(win.search_text()),
+            std::to_string(win.current_section()),
+            std::to_string(win.page_number()),
+            std::to_string(win.document_count())};
 }
 
 // Many Tabs, typing, arrows and Shift+Tabs into the overlay named `overlay`, each key checked
@@ -108,7 +113,8 @@ void press_around(UiWindow& ui, XInput& x, std::uint64_t window, const char* ove
     };
     std::vector<Press> presses;
     for (int k = 0; k < 23; ++k) presses.push_back({"Tab", false});
-    for (const char* key : {"a", "b", "c", "Down", "Up", "Down", "Next", "End", "Home"}) presses.push_back({key, false});
+    for (const char* key : {"a", "b", "c", "Down", "Up", "Down", "Next", "End", "Home"})
+        presses.push_back({key, false});
     for (int k = 0; k < 14; ++k) presses.push_back({"Tab", true});
     for (const char* key : {"x", "y", "Down", "Left", "Right", "BackSpace"}) presses.push_back({key, false});
     for (const Press& press : presses) {
@@ -148,20 +154,24 @@ void run_under_x() {
     // The form, opened with the sidebar's button.
     const QPoint add = centre_of(ui.get(QStringLiteral("AddDocumentButton")));
     x.click(window, add.x(), add.y());
-    ASSERT_TRUE(wait_until(ui, [&] { return win.document_form_visible(); }, milliseconds(5000)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.document_form_visible(); }, milliseconds(5000)));
     press_around(ui, x, window, "DocumentFormDialog", page_before);
     x.key(window, "Escape");
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.document_form_visible(); }, milliseconds(5000)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.document_form_visible(); }, milliseconds(5000)));
 
     // The detail dialog, opened with the first row's detail button.
     QQuickItem* row = row_titled(ui, qs("Nghị định quy định chi tiết một số điều của Luật Đất đai"));
     ASSERT_NE(row, nullptr);
     const QPoint detail = centre_of(ui.get(QStringLiteral("detailButton"), row));
     x.click(window, detail.x(), detail.y());
-    ASSERT_TRUE(wait_until(ui, [&] { return win.detail_dialog_visible(); }, milliseconds(5000)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.detail_dialog_visible(); }, milliseconds(5000)));
     press_around(ui, x, window, "DocumentDetailDialog", page_before);
     x.key(window, "Escape");
-    ASSERT_TRUE(wait_until(ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
 
     x.move_pointer(window, rest.x() + 1, rest.y());
     x.move_pointer(window, rest.x(), rest.y());
@@ -180,8 +190,9 @@ void run_under_x() {
             }
         }
     }
-    EXPECT_EQ(differing, 0) << "pixels that differ from the list page before the dialogs, within (" << where.x()
-                            << ", " << where.y() << ", " << where.width() << " x " << where.height() << ")";
+    EXPECT_EQ(differing, 0) << "pixels that differ from the list page before the dialogs, within ("
+                            << where.x() << ", " << where.y() << ", " << where.width() << " x "
+                            << where.height() << ")";
     if (differing != 0) {
         before.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-before.png"));
         after.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-after.png"));

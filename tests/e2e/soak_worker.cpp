@@ -53,7 +53,8 @@ int prepare(const fs::path& dir, std::size_t count, const std::string& tag, cons
         doc.fileType = "application/pdf";
         std::string bytes(1024 + random() % 8192, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
-        if (auto st = platform::write_file_synced(model::attachment_path(dir, doc.id, *doc.fileName), bytes); !st) {
+        if (auto st = platform::write_file_synced(model::attachment_path(dir, doc.id, *doc.fileName), bytes);
+            !st) {
             std::fprintf(stderr, "attachment: %s\n", st.error().c_str());
             return 1;
         }
@@ -118,7 +119,8 @@ int check(const fs::path& dir) {
     }
     auto data = load(dir);
     if (!data) {
-        std::printf("check: data.json does not read (%s) staging=%zu old=%zu\n", data.error().c_str(), staging, old);
+        std::printf("check: data.json does not read (%s) staging=%zu old=%zu\n", data.error().c_str(),
+                    staging, old);
         return 1;
     }
     std::size_t with_file = 0, missing = 0;
@@ -132,9 +134,9 @@ int check(const fs::path& dir) {
                 ++missing;
             }
         }
-    std::printf("check: docs=%zu trash=%zu with_file=%zu missing=%zu staging=%zu old=%zu%s%s\n", data->docs.size(),
-                data->trash.size(), with_file, missing, staging, old, missing ? " first_missing=" : "",
-                first_missing.c_str());
+    std::printf("check: docs=%zu trash=%zu with_file=%zu missing=%zu staging=%zu old=%zu%s%s\n",
+                data->docs.size(), data->trash.size(), with_file, missing, staging, old,
+                missing ? " first_missing=" : "", first_missing.c_str());
     return missing ? 2 : 0;
 }
 

@@ -21,23 +21,31 @@ TEST(ReadDocxText, ReadsBodyText) {
     const std::vector<BodyRow> rows = {
         {"two paragraphs", "<w:p><w:r><w:t>first</w:t></w:r></w:p><w:p><w:r><w:t>second</w:t></w:r></w:p>",
          "first\nsecond\n"},
-        {"runs joined", "<w:p><w:r><w:t>Quyết </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>định</w:t></w:r></w:p>",
+        {"runs joined",
+         "<w:p><w:r><w:t>Quyết </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>định</w:t></w:r></w:p>",
          "Quyết định\n"},
         {"empty paragraph as empty tag gives nothing", "<w:p/><w:p><w:r><w:t>a</w:t></w:r></w:p>", "a\n"},
-        {"empty paragraph as open and close gives a break", "<w:p></w:p><w:p><w:r><w:t>a</w:t></w:r></w:p>", "\na\n"},
-        {"break and carriage return", "<w:p><w:r><w:t>Số: 12</w:t><w:br/><w:t>Hà Nội</w:t><w:cr/><w:t>x</w:t></w:r></w:p>",
+        {"empty paragraph as open and close gives a break", "<w:p></w:p><w:p><w:r><w:t>a</w:t></w:r></w:p>",
+         "\na\n"},
+        {"break and carriage return",
+         "<w:p><w:r><w:t>Số: 12</w:t><w:br/><w:t>Hà Nội</w:t><w:cr/><w:t>x</w:t></w:r></w:p>",
          "Số: 12\nHà Nội\nx\n"},
         {"tab element and tab stop both give a blank",
-         "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p>",
+         "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" "
+         "w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p>",
          " a b\n"},
         {"field instruction dropped, result kept",
-         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> HYPERLINK "
-         "\"http://x\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Liên kết</w:t></w:r>"
+         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> "
+         "HYPERLINK "
+         "\"http://x\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Liên "
+         "kết</w:t></w:r>"
          "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
          "Liên kết\n"},
-        {"deleted text of tracked changes kept", "<w:p><w:del><w:r><w:delText>cũ</w:delText></w:r></w:del><w:r><w:t>mới</w:t></w:r></w:p>",
+        {"deleted text of tracked changes kept",
+         "<w:p><w:del><w:r><w:delText>cũ</w:delText></w:r></w:del><w:r><w:t>mới</w:t></w:r></w:p>",
          "cũmới\n"},
-        {"other prefix gives no breaks", "<x:p><x:r><x:t>a</x:t><x:br/></x:r></x:p><x:p><x:r><x:t>b</x:t></x:r></x:p>", "ab"},
+        {"other prefix gives no breaks",
+         "<x:p><x:r><x:t>a</x:t><x:br/></x:r></x:p><x:p><x:r><x:t>b</x:t></x:r></x:p>", "ab"},
         {"entities, ampersand last",
          "<w:p><w:r><w:t>&lt;a&gt; &quot;b&quot; &apos;c&apos; &amp;lt; &#272;</w:t></w:r></w:p>",
          "<a> \"b\" 'c' &lt; &#272;\n"},
@@ -63,8 +71,10 @@ TEST(DocxXmlToText, DeclarationAndUnclosedTag) {
 
 TEST(ReadDocxText, Failures) {
     kavelo::testing::TempDir dir;
-    kavelo::testing::write_bytes(dir / "old.docx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(500, '\0'));
-    write_zip(dir / "odt.docx", {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<x/>"}});
+    kavelo::testing::write_bytes(dir / "old.docx",
+                                 std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(500, '\0'));
+    write_zip(dir / "odt.docx",
+              {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<x/>"}});
     write_zip(dir / "case.docx", {{"Word/Document.xml", "<w:p>a</w:p>"}});
     write_zip(dir / "latin1.docx", {{"word/document.xml", "<w:p>Qu\xe9t</w:p>"}});
     struct Row {
@@ -109,7 +119,8 @@ TEST(ReadDocxText, BodyOverTheLimitIsRefused) {
         auto text = read_docx_text(dir / "big.docx");
         if (row.read) {
             ASSERT_TRUE(text.ok()) << text.error();
-            EXPECT_EQ(text->size(), row.body_size - open.size() - close.size() + std::string("Số 1 & \n").size());
+            EXPECT_EQ(text->size(),
+                      row.body_size - open.size() - close.size() + std::string("Số 1 & \n").size());
             EXPECT_EQ(text->rfind("Số 1 & x", 0), 0u);
         } else {
             ASSERT_FALSE(text.ok());

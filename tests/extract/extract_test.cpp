@@ -87,7 +87,8 @@ TEST(ExtractText, TextFiles) {
         {"decomposed comes back composed", nfd, TWENTY},
         {"byte-order mark stays", "\xEF\xBB\xBF" + TWENTY, "\xEF\xBB\xBF" + TWENTY},
         {"invalid bytes replaced", "Quy\xff\xfet " + TWENTY, "Quy\xEF\xBF\xBD\xEF\xBF\xBDt " + TWENTY},
-        {"digits of other scripts count", "Quyết định x \xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0",
+        {"digits of other scripts count",
+         "Quyết định x \xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0",
          "Quyết định x \xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0"},
     };
     for (const Row& row : rows) {
@@ -125,7 +126,9 @@ TEST(ExtractText, LargeTextFilesAreCleanedLikeSmallOnes) {
     };
     const std::vector<Row> rows = {
         {"decomposed Vietnamese", repeated(text::to_nfd(TWENTY + " Ủy ban, tỉnh. "), size)},
-        {"marks after blanks and punctuation", repeated("a \xCC\x81.\xCC\x83" "1\xCC\x80\n\xCC\x89 ", size)},
+        {"marks after blanks and punctuation", repeated("a \xCC\x81.\xCC\x83"
+                                                        "1\xCC\x80\n\xCC\x89 ",
+                                                        size)},
         {"signs that compose with a slash", repeated("<\xCC\xB8=\xCC\xB8>\xCC\xB8 x ", size)},
         {"invalid bytes and cut sequences", repeated("Quy\xff\xfet \xE1\xBB \xE1 " + TWENTY, size)},
         {"no place to cut for megabytes", repeated("\xC3\xAA\xCC\xA3", size) + " " + TWENTY},
@@ -156,9 +159,7 @@ TEST(ExtractText, TextFilesOverTheSizeLimitAreRefusedUnread) {
     kavelo::testing::TempDir dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        {
-            std::ofstream(dir / "huge.txt", std::ios::binary | std::ios::trunc) << "Số";
-        }
+        { std::ofstream(dir / "huge.txt", std::ios::binary | std::ios::trunc) << "Số"; }
         std::filesystem::resize_file(dir / "huge.txt", row.size);  // sparse: no disk used
         auto text = extract_text(dir / "huge.txt", no_ocr());
         ASSERT_FALSE(text.ok());
@@ -171,9 +172,10 @@ TEST(ExtractText, TextFilesOverTheSizeLimitAreRefusedUnread) {
 
 TEST(ExtractText, DocxBody) {
     kavelo::testing::TempDir dir;
-    write_docx(dir / "qd.docx",
-               "<w:p><w:r><w:t>CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM</w:t></w:r></w:p>"
-               "<w:p><w:r><w:t>Số: 12/QĐ-UBND</w:t><w:tab/><w:t>Hà Nội, ngày 5 tháng 3 năm 2024</w:t></w:r></w:p>");
+    write_docx(
+        dir / "qd.docx",
+        "<w:p><w:r><w:t>CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Số: 12/QĐ-UBND</w:t><w:tab/><w:t>Hà Nội, ngày 5 tháng 3 năm 2024</w:t></w:r></w:p>");
     auto text = extract_text(dir / "qd.docx", no_ocr());
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text, "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 12/QĐ-UBND Hà Nội, ngày 5 tháng 3 năm 2024\n");
@@ -194,7 +196,8 @@ TEST(ExtractText, PdfTextLayerWithoutOcr) {
         {"header clues: layer as it is", "pdf_text_layer_header.pdf", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM"},
         {"no clues and no OCR program: layer as it is", "pdf_text_layer_without_header.pdf",
          "Báo cáo tổng kết công tác chuyển đổi số"},
-        {"mostly digits and no OCR program: layer as it is", "pdf_text_layer_mostly_digits.pdf", "Bảng số liệu"},
+        {"mostly digits and no OCR program: layer as it is", "pdf_text_layer_mostly_digits.pdf",
+         "Bảng số liệu"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -217,7 +220,8 @@ TEST(ChoosePdfText, DecomposedHeaderCluesNeedNoOcr) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
     auto program = write_program(dir / "tess", "echo run >> '" + log.string() + "'");
-    const std::string layer = text::to_nfd("CỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nĐộc lập - Tự do - Hạnh phúc\nQuyết định");
+    const std::string layer =
+        text::to_nfd("CỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nĐộc lập - Tự do - Hạnh phúc\nQuyết định");
     auto text = choose_pdf_text(fixture("pdf_text_layer_mostly_digits.pdf"), layer, with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text, layer);
@@ -227,8 +231,9 @@ TEST(ChoosePdfText, DecomposedHeaderCluesNeedNoOcr) {
 TEST(ExtractText, ThinLayerTakesHeaderLinesFromOcr) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
-    auto program = write_program(dir / "tess", "echo \"${1##*/}\" >> '" + log.string() +
-                                                   "'\nprintf '  Số: 12/QĐ-UBND  \\nBảng   SỐ   LIỆU\\nNgày 5 tháng 3\\nrác\\n'");
+    auto program = write_program(
+        dir / "tess", "echo \"${1##*/}\" >> '" + log.string() +
+                          "'\nprintf '  Số: 12/QĐ-UBND  \\nBảng   SỐ   LIỆU\\nNgày 5 tháng 3\\nrác\\n'");
     auto text = extract_text(fixture("pdf_text_layer_mostly_digits.pdf"), with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(text->rfind("Số: 12/QĐ-UBND\nNgày 5 tháng 3\nBảng số liệu\n", 0), 0u) << *text;
@@ -246,8 +251,10 @@ TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
     };
     const std::vector<Row> rows = {
         {"number line the layer lacks", "Số: 12/QĐ-UBND\n", "nội dung", "Số: 12/QĐ-UBND\nnội dung"},
-        {"same line after collapsing and lower-casing", "SỐ: 12/QĐ-UBND", "số:   12/qđ-ubnd\nx", "số:   12/qđ-ubnd\nx"},
-        {"layer in decomposed form", "Số: 12/QĐ-UBND", text::to_nfd("Số: 12/QĐ-UBND"), text::to_nfd("Số: 12/QĐ-UBND")},
+        {"same line after collapsing and lower-casing", "SỐ: 12/QĐ-UBND", "số:   12/qđ-ubnd\nx",
+         "số:   12/qđ-ubnd\nx"},
+        {"layer in decomposed form", "Số: 12/QĐ-UBND", text::to_nfd("Số: 12/QĐ-UBND"),
+         text::to_nfd("Số: 12/QĐ-UBND")},
         {"unaccented so:", "so: 5", "x", "so: 5\nx"},
         {"date needs both words", "ngày 5\ntháng 3\nngày 5 tháng 3", "x", "ngày 5 tháng 3\nx"},
         {"read twice, kept twice", "Số: 1\nSố: 1", "x", "Số: 1\nSố: 1\nx"},
@@ -270,10 +277,12 @@ TEST(ExtractText, ScannedPdfPages) {
     const std::vector<Row> rows = {
         {"three pages: first and last", "pdf_scan_three_pages.pdf",
          "Trang 2000x1000 Quyết định\n\nTrang 2000x500 Quyết định\n\n"},
-        {"two pages: both", "pdf_scan_two_pages.pdf", "Trang 2000x1000 Quyết định\n\nTrang 2000x1200 Quyết định\n\n"},
+        {"two pages: both", "pdf_scan_two_pages.pdf",
+         "Trang 2000x1000 Quyết định\n\nTrang 2000x1200 Quyết định\n\n"},
     };
-    auto program = write_program(dir / "tess", "size=$(head -n 2 \"$1\" | tail -n 1 | tr ' ' x)\n"
-                                                   "echo \"Trang $size Quyết định\"");
+    auto program = write_program(dir / "tess",
+                                 "size=$(head -n 2 \"$1\" | tail -n 1 | tr ' ' x)\n"
+                                 "echo \"Trang $size Quyết định\"");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto text = extract_text(fixture(row.file), with_program(program));
@@ -311,7 +320,8 @@ TEST(ExtractText, PdfFailures) {
 TEST(ExtractText, ImageThroughTheOcrProgram) {
     kavelo::testing::TempDir dir;
     auto seen = dir / "seen";
-    auto program = write_program(dir / "tess", "echo \"$1\" > '" + seen.string() + "'; echo 'Số: 12/QĐ-UBND ngày 5 tháng 3'");
+    auto program = write_program(
+        dir / "tess", "echo \"$1\" > '" + seen.string() + "'; echo 'Số: 12/QĐ-UBND ngày 5 tháng 3'");
     auto text = extract_text(fixture("image_vietnamese.png"), with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text, "Số: 12/QĐ-UBND ngày 5 tháng 3\n");

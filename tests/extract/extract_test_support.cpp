@@ -12,7 +12,8 @@
 
 namespace kavelo::extract::testing {
 
-void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void write_zip(const std::filesystem::path& path,
+               const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr) << "zip_open " << error;
@@ -41,7 +42,8 @@ std::string blank_pdf(const std::vector<std::pair<int, int>>& page_sizes) {
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
     for (std::size_t i = 0; i < page_sizes.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_sizes.size()) + " >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_sizes.size()) +
+                      " >>");
     for (const auto& [w, h] : page_sizes) {
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) + " " +
                           std::to_string(h) + "] >>");

@@ -10,7 +10,8 @@
 namespace kavelo::extract::testing {
 
 // A ZIP archive with the given (name, content) entries, deflated, written with libzip.
-void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries);
+void write_zip(const std::filesystem::path& path,
+               const std::vector<std::pair<std::string, std::string>>& entries);
 
 // A .docx whose word/document.xml holds `body` inside the usual document and body elements.
 void write_docx(const std::filesystem::path& path, const std::string& body);

@@ -81,7 +81,8 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
         auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0});
         ASSERT_TRUE(text.ok()) << text.error();
         EXPECT_EQ(*text, page_image_path(0).string() + "\n\n");
-        EXPECT_EQ(page_image_path(0).filename(), "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm");
+        EXPECT_EQ(page_image_path(0).filename(),
+                  "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm");
         EXPECT_FALSE(std::filesystem::exists(page_image_path(0)));
         std::string image = kavelo::testing::read_bytes(keep);
         ASSERT_GE(image.size(), row.header.size());
@@ -95,7 +96,8 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
 
 TEST(OcrPdfPages, PositionsNameTheImagesAndFailuresLeaveNothing) {
     kavelo::testing::TempDir dir;
-    kavelo::testing::write_bytes(dir / "five.pdf", blank_pdf({{200, 100}, {200, 100}, {200, 100}, {200, 100}, {200, 50}}));
+    kavelo::testing::write_bytes(dir / "five.pdf",
+                                 blank_pdf({{200, 100}, {200, 100}, {200, 100}, {200, 100}, {200, 50}}));
     auto program = write_program(dir / "tess", "head -n 2 \"$1\" | tr '\\n' ' '; echo \"${1##*/}\"");
     std::lock_guard lock(pdfium_lock());
     Bound b = open_pdf(dir / "five.pdf");
@@ -123,11 +125,13 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
     kavelo::testing::TempDir dir;
     kavelo::testing::write_bytes(dir / "three.pdf", blank_pdf({{200, 100}, {200, 50}, {200, 100}}));
     // The first page's recognition is the slowest, so it ends last.
-    auto slow_first = write_program(dir / "tess", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; head -n 2 \"$1\" | tail -n 1");
+    auto slow_first = write_program(
+        dir / "tess", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; head -n 2 \"$1\" | tail -n 1");
     auto fails_on_second = write_program(
         dir / "fail2", "case \"$1\" in *_1.ppm) printf 'trang hai' >&2; exit 1;; esac; sleep 0.1; echo ok");
-    auto fails_on_all = write_program(dir / "failall", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; "
-                                                         "printf 'hỏng %s' \"${1##*_}\" >&2; exit 1");
+    auto fails_on_all = write_program(dir / "failall",
+                                      "case \"$1\" in *_0.ppm) sleep 0.15;; esac; "
+                                      "printf 'hỏng %s' \"${1##*_}\" >&2; exit 1");
     struct Row {
         const char* name;
         std::filesystem::path program;
@@ -138,10 +142,20 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
     const std::vector<Row> rows = {
         {"texts in page order", slow_first, {0, 1, 2}, true, "2000 1000\n\n2000 500\n\n2000 1000\n\n"},
         {"a failing recognition", fails_on_second, {0, 1, 2}, false, "Tesseract báo lỗi: trang hai"},
-        {"the first page's error though it ends last", fails_on_all, {0, 1}, false, "Tesseract báo lỗi: hỏng 0.ppm"},
-        {"a recognition error before a page that cannot be read", fails_on_second, {0, 1, 7}, false,
+        {"the first page's error though it ends last",
+         fails_on_all,
+         {0, 1},
+         false,
+         "Tesseract báo lỗi: hỏng 0.ppm"},
+        {"a recognition error before a page that cannot be read",
+         fails_on_second,
+         {0, 1, 7},
+         false,
          "Tesseract báo lỗi: trang hai"},
-        {"a page that cannot be read after good ones", slow_first, {0, 7, 1}, false,
+        {"a page that cannot be read after good ones",
+         slow_first,
+         {0, 7, 1},
+         false,
          "Không đọc được trang PDF: page not found or content error"},
     };
     std::lock_guard lock(pdfium_lock());
@@ -182,8 +196,10 @@ public:
         ::setenv("TMPDIR", dir.c_str(), 1);
     }
     ~TmpdirOverride() {
-        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (old_)
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
 
 private:

@@ -23,7 +23,8 @@ std::filesystem::path fake_program(const std::filesystem::path& path, const std:
                                    "case \"$1\" in\n"
                                    "  --version) echo 'tesseract 5.3.0'; exit 0;;\n"
                                    "  --list-langs) printf 'List of available languages (x):\\n" +
-                                   langs + "'; exit 1;;\n"
+                                   langs +
+                                   "'; exit 1;;\n"
                                    "esac\nexit 0");
 }
 
@@ -77,8 +78,8 @@ TEST(FindTesseract, TesseractVariableFirstWithBundledLanguageData) {
     EXPECT_EQ(setup->exe_path, program);
     EXPECT_EQ(setup->langs, "vie+eng");
     EXPECT_EQ(setup->tessdata_dir, exe_dir / "tesseract" / "tessdata");
-    EXPECT_EQ(kavelo::testing::read_bytes(log),
-              "--version\n--list-langs --tessdata-dir " + (exe_dir / "tesseract" / "tessdata").string() + "\n");
+    EXPECT_EQ(kavelo::testing::read_bytes(log), "--version\n--list-langs --tessdata-dir " +
+                                                    (exe_dir / "tesseract" / "tessdata").string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "bundled-log"));
 }
 
@@ -112,7 +113,8 @@ TEST(FindTesseract, LanguageChoice) {
     kavelo::testing::TempDir dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string extra = row.name == "vie only on the error output" ? "  --list-langs) echo vie >&2; exit 0;;\n" : "";
+        std::string extra =
+            row.name == "vie only on the error output" ? "  --list-langs) echo vie >&2; exit 0;;\n" : "";
         auto program = write_program(dir / "tess", "case \"$1\" in\n  --version) exit 0;;\n" + extra +
                                                        "  --list-langs) printf 'List:\\n" + row.listed +
                                                        "'; exit 0;;\nesac");
@@ -189,7 +191,8 @@ TEST(RunTesseract, Failures) {
          "Tesseract báo lỗi: " + std::string(300, 'e')},
         {"characters, not bytes", "printf 'lỗi ảnh' >&2; exit 1", "Tesseract báo lỗi: lỗi ảnh"},
         {"cannot start", "", "Không chạy được Tesseract: No such file or directory"},
-        {"time limit", "exec sleep 30", "Tesseract chạy quá 1 giây nên đã bị dừng. Hãy thử lại hoặc chọn file rõ nét hơn."},
+        {"time limit", "exec sleep 30",
+         "Tesseract chạy quá 1 giây nên đã bị dừng. Hãy thử lại hoặc chọn file rõ nét hơn."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,13 +208,14 @@ TEST(RunTesseract, Failures) {
 TEST(OcrImageFile, KeepsTheBetterText) {
     struct Row {
         std::string name;
-        std::string block;  // printed for --psm 6
+        std::string block;      // printed for --psm 6
         std::string automatic;  // printed for --psm 3; "FAIL" exits 1
         std::string text;
         bool second_run;
     };
     const std::vector<Row> rows = {
-        {"rich first text", "abcdefghijklmnopqrstuvwxy", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "abcdefghijklmnopqrstuvwxy", false},
+        {"rich first text", "abcdefghijklmnopqrstuvwxy", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz",
+         "abcdefghijklmnopqrstuvwxy", false},
         {"tie keeps block mode", "abcdefghijkl", "mnopqrstuvwx", "abcdefghijkl", true},
         {"second richer", "abcdefghijkl", "mnopqrstuvwxy", "mnopqrstuvwxy", true},
         {"second fails", "abc", "FAIL", "abc", true},
@@ -223,9 +227,9 @@ TEST(OcrImageFile, KeepsTheBetterText) {
         auto log = dir / "log";
         std::filesystem::remove(log);
         auto program = write_program(
-            dir / "tess", "echo \"$6\" >> '" + log.string() + "'\nif [ \"$6\" = 6 ]; then printf '%s' '" + row.block +
-                              "'; else if [ '" + row.automatic + "' = FAIL ]; then exit 1; fi; printf '%s' '" +
-                              row.automatic + "'; fi");
+            dir / "tess", "echo \"$6\" >> '" + log.string() + "'\nif [ \"$6\" = 6 ]; then printf '%s' '" +
+                              row.block + "'; else if [ '" + row.automatic +
+                              "' = FAIL ]; then exit 1; fi; printf '%s' '" + row.automatic + "'; fi");
         auto text = ocr_image_file(fake_setup(program), dir / "x.png");
         ASSERT_TRUE(text.ok()) << text.error();
         EXPECT_EQ(*text, row.text);

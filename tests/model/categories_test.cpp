@@ -82,7 +82,8 @@ TEST(DistinctIssuers, SortsByLowerCaseBytesAndDropsAdjacentRepeats) {
 // Every document's issuer lower-cased and stably sorted, then adjacent repeats dropped: the
 // result distinct_issuers must give, on stores mixing repeats and case variants.
 TEST(DistinctIssuers, EqualsSortingEveryDocument) {
-    const char* const names[] = {"Bộ Tư pháp", "bộ tư pháp", "BỘ TƯ PHÁP", "Sở Nội vụ", "", " ", "UBND", "ubnd", "Ủy ban"};
+    const char* const names[] = {"Bộ Tư pháp", "bộ tư pháp", "BỘ TƯ PHÁP", "Sở Nội vụ", "",
+                                 " ",          "UBND",       "ubnd",       "Ủy ban"};
     std::uint32_t seed = 7;
     for (std::size_t n : {1u, 2u, 10u, 200u}) {
         for (int round = 0; round < 20; ++round) {
@@ -94,7 +95,8 @@ TEST(DistinctIssuers, EqualsSortingEveryDocument) {
             std::vector<std::pair<std::string, std::string>> keyed;
             for (const Doc& d : docs)
                 if (!d.issuer.empty()) keyed.emplace_back(text::to_lower(d.issuer), d.issuer);
-            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
             std::vector<std::string> expected;
             for (const auto& [key, issuer] : keyed)
                 if (expected.empty() || expected.back() != issuer) expected.push_back(issuer);

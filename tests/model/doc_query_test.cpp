@@ -13,8 +13,8 @@
 namespace kavelo::model {
 namespace {
 
-Doc make_doc(std::string id, std::string title, std::string issuer = "", std::string type = "", std::string field = "",
-             std::string date = "", bool starred = false) {
+Doc make_doc(std::string id, std::string title, std::string issuer = "", std::string type = "",
+             std::string field = "", std::string date = "", bool starred = false) {
     Doc d;
     d.id = std::move(id);
     d.title = std::move(title);
@@ -117,7 +117,8 @@ TEST(DocFilter, AppliesEachTest) {
         {"query_folded", with([](DocFilter& f) { f.query = fold_query("  KHEN thuong "); }), {0}},
         {"query_searches_issuer", with([](DocFilter& f) { f.query = "bo tu phap"; }), {0, 1, 2}},
         {"query_not_type_or_field", with([](DocFilter& f) { f.query = "hinh su"; }), {}},
-        {"query_and_year", with([](DocFilter& f) {
+        {"query_and_year",
+         with([](DocFilter& f) {
              f.query = "bo";
              f.year = "2023";
          }),
@@ -165,9 +166,10 @@ TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
     std::vector<Doc> docs;
     const char* const words[] = {"quyết định", "công văn", "kế hoạch", "đầu tư", "khen thưởng"};
     for (std::size_t i = 0; i < 3 * PARALLEL_SCAN_MIN_DOCS + 17; ++i) {
-        docs.push_back(make_doc("doc_" + std::to_string(i), std::string(words[i % 5]) + " " + words[(i / 5) % 5] +
-                                                                " số " + std::to_string(i),
-                                "", "", "", i % 3 ? "2024-01-01" : "2023-01-01", i % 7 == 0));
+        docs.push_back(
+            make_doc("doc_" + std::to_string(i),
+                     std::string(words[i % 5]) + " " + words[(i / 5) % 5] + " số " + std::to_string(i), "",
+                     "", "", i % 3 ? "2024-01-01" : "2023-01-01", i % 7 == 0));
     }
     DocFilter first;
     first.query = "quyet";
@@ -177,7 +179,8 @@ TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
         DocFilter f;
         f.query = query;
         std::vector<std::uint32_t> walked;
-        for (auto i = f.next(docs, 0); i; i = f.next(docs, *i + 1)) walked.push_back(static_cast<std::uint32_t>(*i));
+        for (auto i = f.next(docs, 0); i; i = f.next(docs, *i + 1))
+            walked.push_back(static_cast<std::uint32_t>(*i));
         ASSERT_FALSE(walked.empty());
         EXPECT_EQ(filter_docs(docs, f), walked);
         ASSERT_TRUE(f.narrows(first));
@@ -198,10 +201,13 @@ TEST(SummarizeDocs, CountsStarsFieldsAndYears) {
     const std::vector<Row> rows = {
         {"empty", {}, 0, 0, {}},
         {"years newest first, undated and cut dates give none",
-         {make_doc("a", "", "", "", "Hình sự", "2023-01-01", true), make_doc("b", "", "", "", "Hình sự ", "2025-02-02"),
+         {make_doc("a", "", "", "", "Hình sự", "2023-01-01", true),
+          make_doc("b", "", "", "", "Hình sự ", "2025-02-02"),
           make_doc("c", "", "", "", "", "2023-05-05", true), make_doc("d", "", "", "", "Dân sự", ""),
           make_doc("e", "", "", "", "", "abcđ")},
-         2, 3, {"2025", "2023"}},
+         2,
+         3,
+         {"2025", "2023"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,7 +220,7 @@ TEST(SummarizeDocs, CountsStarsFieldsAndYears) {
 
 TEST(CountCategories, CountsStoredTextsAndBlanksUnderOneName) {
     const std::vector<Doc> docs = {make_doc("a", "", "A"), make_doc("b", "", "B"), make_doc("c", "", "A"),
-                                   make_doc("d", "", " "), make_doc("e", "", ""), make_doc("f", "", "A ")};
+                                   make_doc("d", "", " "), make_doc("e", "", ""),  make_doc("f", "", "A ")};
     auto counts = count_categories(docs, CategoryField::ISSUER, "Chưa phân loại");
     std::sort(counts.begin(), counts.end());
     const std::vector<std::pair<std::string_view, int>> expected = {
@@ -227,14 +233,17 @@ TEST(CountCategories, ParallelCountsEqualOneWalk) {
     std::vector<Doc> docs;
     const char* const types[] = {"Quyết định", "", "Công văn", " ", "\u00A0Kế hoạch"};
     for (std::size_t i = 0; i < 2 * PARALLEL_SCAN_MIN_DOCS + 3; ++i)
-        docs.push_back(make_doc("d" + std::to_string(i), "", "", types[i % 5], "", i % 4 ? "2024-01-01" : "1999", i % 3 == 0));
+        docs.push_back(make_doc("d" + std::to_string(i), "", "", types[i % 5], "",
+                                i % 4 ? "2024-01-01" : "1999", i % 3 == 0));
     auto counts = count_categories(docs, CategoryField::TYPE, "Chưa phân loại");
     std::sort(counts.begin(), counts.end());
     std::map<std::string_view, int> walked;
-    for (const Doc& d : docs) ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type];
+    for (const Doc& d : docs)
+        ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type];
     EXPECT_EQ(counts, (std::vector<std::pair<std::string_view, int>>(walked.begin(), walked.end())));
     const DocsSummary summary = summarize_docs(docs);
-    EXPECT_EQ(summary.starred, static_cast<std::size_t>(std::count_if(docs.begin(), docs.end(), [](const Doc& d) { return d.starred; })));
+    EXPECT_EQ(summary.starred, static_cast<std::size_t>(std::count_if(
+                                   docs.begin(), docs.end(), [](const Doc& d) { return d.starred; })));
     EXPECT_EQ(summary.years, (std::vector<std::string>{"2024", "1999"}));
 }
 
@@ -245,14 +254,18 @@ TEST(FindDoc, FindsByExactId) {
         const char* id;
         std::optional<std::size_t> index;
     };
-    const Row rows[] = {{"first", "doc_1", 0}, {"second", "doc_2", 1}, {"absent", "doc_3", std::nullopt},
-                        {"prefix_only", "doc_", std::nullopt}, {"empty", "", std::nullopt}};
+    const Row rows[] = {{"first", "doc_1", 0},
+                        {"second", "doc_2", 1},
+                        {"absent", "doc_3", std::nullopt},
+                        {"prefix_only", "doc_", std::nullopt},
+                        {"empty", "", std::nullopt}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(find_doc_index(docs, row.id), row.index);
         Doc* found = find_doc(docs, row.id);
-        EXPECT_EQ(found ? std::optional<std::size_t>(static_cast<std::size_t>(found - docs.data())) : std::nullopt,
-                  row.index);
+        EXPECT_EQ(
+            found ? std::optional<std::size_t>(static_cast<std::size_t>(found - docs.data())) : std::nullopt,
+            row.index);
     }
 }
 

@@ -53,17 +53,20 @@ TEST(FoldAccents, TableEqualsUnicodePathOverItsRanges) {
         for (char32_t cp = first; cp <= last; ++cp) {
             std::string one;
             text::append_utf8(one, cp);
-            ASSERT_EQ(fold_accents(one), fold_accents_unicode(one)) << "U+" << std::hex << static_cast<unsigned>(cp);
+            ASSERT_EQ(fold_accents(one), fold_accents_unicode(one))
+                << "U+" << std::hex << static_cast<unsigned>(cp);
             const std::string among = "Ab" + one + "\u0301\u0323z" + one + "\u1EA0";
-            ASSERT_EQ(fold_accents(among), fold_accents_unicode(among)) << "U+" << std::hex << static_cast<unsigned>(cp);
+            ASSERT_EQ(fold_accents(among), fold_accents_unicode(among))
+                << "U+" << std::hex << static_cast<unsigned>(cp);
         }
     }
 }
 
 TEST(FoldAccents, TableEqualsUnicodePathOnMixedTexts) {
-    const char* const pieces[] = {"Quyết", "đ", "Đ", "\u0130", "e\u0302\u0301", "\u0323", "ΣΑΣ", "日本", "😀",
-                                  "ǅ", "ẞ", " ", "\t", "\xC3", "\xE1\xBA", "\xC0\x80", "\xED\xA0\x80", "Ω",
-                                  "ﬁ", "Ǖ", "ỹ", "\u0345", "\u1DC0", "a"};
+    const char* const pieces[] = {
+        "Quyết", "đ", "Đ", "\u0130", "e\u0302\u0301", "\u0323",   "ΣΑΣ",      "日本",         "😀",
+        "ǅ",     "ẞ", " ", "\t",     "\xC3",          "\xE1\xBA", "\xC0\x80", "\xED\xA0\x80", "Ω",
+        "ﬁ",     "Ǖ", "ỹ", "\u0345", "\u1DC0",        "a"};
     std::uint32_t seed = 1;
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -13,7 +13,8 @@ TEST(NewRecordId, HasPrefixMillisecondsAndRandomPart) {
     for (const char* prefix : {"doc", "rel"}) {
         for (int i = 0; i < 200; ++i) {
             std::string id = new_record_id(prefix);
-            ASSERT_TRUE(std::regex_match(id, std::regex(std::string(prefix) + R"(_\d{13}_[0-9a-f]{8})"))) << id;
+            ASSERT_TRUE(std::regex_match(id, std::regex(std::string(prefix) + R"(_\d{13}_[0-9a-f]{8})")))
+                << id;
             seen.insert(id);
         }
     }
@@ -21,7 +22,8 @@ TEST(NewRecordId, HasPrefixMillisecondsAndRandomPart) {
 }
 
 TEST(RandomHexToken, IsSixteenHexDigits) {
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(random_hex_token(), std::regex("[0-9a-f]{16}")));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(std::regex_match(random_hex_token(), std::regex("[0-9a-f]{16}")));
 }
 
 TEST(HexDigest, WritesTwoDigitsPerByte) {

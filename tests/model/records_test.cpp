@@ -11,9 +11,14 @@ TEST(RelationKindLabel, ExactKeysOnly) {
         const char* label;
     };
     const Row rows[] = {
-        {"amendment", "Sửa đổi / bổ sung"}, {"replaces", "Thay thế"}, {"guides", "Hướng dẫn"},
-        {"basis", "Căn cứ"},                {"related", "Liên quan"}, {"Basis", "Liên quan"},
-        {"", "Liên quan"},                  {" basis", "Liên quan"},
+        {"amendment", "Sửa đổi / bổ sung"},
+        {"replaces", "Thay thế"},
+        {"guides", "Hướng dẫn"},
+        {"basis", "Căn cứ"},
+        {"related", "Liên quan"},
+        {"Basis", "Liên quan"},
+        {"", "Liên quan"},
+        {" basis", "Liên quan"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);

@@ -28,7 +28,8 @@ TEST(SigningTool, SignaturesItMakesVerifyAndTamperingIsCaught) {
         EXPECT_TRUE(st.ok()) << st.error();
     }
     write_bytes(tmp / "Kavelo_Setup_2.0.4.exe", "installer bytes!");
-    auto tampered = verify_installer_signature(tmp / "Kavelo_Setup_2.0.4.exe", *text, signing::public_key_line(*key));
+    auto tampered =
+        verify_installer_signature(tmp / "Kavelo_Setup_2.0.4.exe", *text, signing::public_key_line(*key));
     ASSERT_FALSE(tampered.ok());
     EXPECT_EQ(tampered.error(), TEXT_FILE_SIGNATURE_MISMATCH);
 
@@ -57,8 +58,7 @@ TEST(SigningTool, CommandLineMakesKeysAndSignsFiles) {
               std::filesystem::perms::none);
 
     write_bytes(tmp / "setup.exe", "the installer");
-    auto signed_run =
-        platform::run_process(KAVELO_SIGN_TOOL, {"sign", sec, (tmp / "setup.exe").string()});
+    auto signed_run = platform::run_process(KAVELO_SIGN_TOOL, {"sign", sec, (tmp / "setup.exe").string()});
     ASSERT_TRUE(signed_run.ok()) << signed_run.error();
     ASSERT_EQ(signed_run->exit_code, 0) << signed_run->err;
     auto st = verify_installer_signature(tmp / "setup.exe", signed_run->out, read_bytes(tmp / "release.pub"));

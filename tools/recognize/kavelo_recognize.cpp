@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: kavelo-recognize <file>\n";
         return 2;
     }
-    std::vector<std::string> types(kavelo::model::DEFAULT_DOC_TYPES.begin(), kavelo::model::DEFAULT_DOC_TYPES.end());
-    auto result = kavelo::extract::extract_and_recognize(kavelo::platform::path_from_utf8(argv[1]), types, {});
+    std::vector<std::string> types(kavelo::model::DEFAULT_DOC_TYPES.begin(),
+                                   kavelo::model::DEFAULT_DOC_TYPES.end());
+    auto result =
+        kavelo::extract::extract_and_recognize(kavelo::platform::path_from_utf8(argv[1]), types, {});
     if (!result) {
         std::cerr << result.error() << "\n";
         return 1;

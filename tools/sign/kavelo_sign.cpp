@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
         // Readable by the user alone from its first byte on.
         if (auto st = platform::write_private_file_atomic(secret_path, signing::secret_key_file(*key)); !st)
             return fail("cannot write " + std::string(args[3]) + ": " + st.error());
-        if (auto st = platform::write_file_atomic(platform::path_from_utf8(args[2]), signing::public_key_file(*key)); !st)
+        if (auto st = platform::write_file_atomic(platform::path_from_utf8(args[2]),
+                                                  signing::public_key_file(*key));
+            !st)
             return fail("cannot write " + std::string(args[2]) + ": " + st.error());
         std::cout << signing::public_key_line(*key) << "\n";
         return 0;

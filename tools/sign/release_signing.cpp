@@ -34,8 +34,8 @@ std::string hex_id(const SigningKey& key) {
 
 std::string signature_of(const SigningKey& key, std::string_view message) {
     std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes_of(message), message.size(),
-                         key.secret_key.data());
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes_of(message),
+                         message.size(), key.secret_key.data());
     return sig;
 }
 
@@ -58,8 +58,8 @@ std::string public_key_file(const SigningKey& key) {
 }
 
 std::string secret_key_file(const SigningKey& key) {
-    return std::string(SECRET_COMMENT) + "\n" + base64(raw_key(key, key.secret_key.data(), key.secret_key.size())) +
-           "\n";
+    return std::string(SECRET_COMMENT) + "\n" +
+           base64(raw_key(key, key.secret_key.data(), key.secret_key.size())) + "\n";
 }
 
 Result<SigningKey> read_secret_key_file(std::string_view text) {
@@ -68,7 +68,8 @@ Result<SigningKey> read_secret_key_file(std::string_view text) {
     if (nl == std::string_view::npos || text.substr(0, nl) != SECRET_COMMENT)
         return Result<SigningKey>::failure("not a kavelo secret key file");
     std::string_view line = text.substr(nl + 1);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+        line.remove_suffix(1);
     auto decoded = text::base64_decode(line);
     if (!decoded || decoded->size() != 2 + 8 + 64 || decoded->compare(0, 2, "Ed") != 0)
         return Result<SigningKey>::failure("the secret key is damaged");
@@ -87,8 +88,8 @@ Result<std::string> sign(const SigningKey& key, std::string_view file, std::stri
     std::string file_signature = signature_of(key, file);
     std::string trusted = "trusted comment: " + std::string(trusted_comment);
     std::string global = signature_of(key, file_signature + trusted);
-    return "untrusted comment: signature from kavelo secret key " + hex_id(key) + "\n" + base64(file_signature) +
-           "\n" + trusted + "\n" + base64(global) + "\n";
+    return "untrusted comment: signature from kavelo secret key " + hex_id(key) + "\n" +
+           base64(file_signature) + "\n" + trusted + "\n" + base64(global) + "\n";
 }
 
 }  // namespace kavelo::signing

@@ -52,13 +52,13 @@ void set_value(QAccessibleInterface* node, const QString& text) {
 
 struct SetValueCase {
     std::string name;
-    Properties setup;     // window properties that show the input
-    QString input;        // its objectName
-    QString under;        // objectName of an item to look in, or empty
-    const char* property; // the window property the input's edited handler writes
-    QString before;       // the text the input holds first
+    Properties setup;      // window properties that show the input
+    QString input;         // its objectName
+    QString under;         // objectName of an item to look in, or empty
+    const char* property;  // the window property the input's edited handler writes
+    QString before;        // the text the input holds first
     QString value;
-    Calls expected;       // the callbacks the edit raises
+    Calls expected;  // the callbacks the edit raises
 };
 
 void PrintTo(const SetValueCase& c, std::ostream* os) { *os << c.name; }
@@ -67,30 +67,102 @@ const QString TITLE = QStringLiteral("Quyết định về việc giao đất �
 
 const std::vector<SetValueCase>& set_value_cases() {
     static const std::vector<SetValueCase> all = {
-        {"SearchEntry", {{"search_popup_visible", true}}, QStringLiteral("searchField"), {}, "search_text", {},
-         QStringLiteral("giao đất"), {"on_search_changed(\"giao đất\")"}},
-        {"SearchEntryOverText", {{"search_popup_visible", true}}, QStringLiteral("searchField"), {}, "search_text",
-         QStringLiteral("nghị định"), QStringLiteral("Đắk Lắk"), {"on_search_changed(\"Đắk Lắk\")"}},
-        {"SearchEntryEmptied", {{"search_popup_visible", true}}, QStringLiteral("searchField"), {}, "search_text",
-         QStringLiteral("nghị định"), QString(), {"on_search_changed(\"\")"}},
-        {"FormTitle", {{"document_form_visible", true}}, QStringLiteral("FormTitleInput"), {}, "form_title", {}, TITLE,
+        {"SearchEntry",
+         {{"search_popup_visible", true}},
+         QStringLiteral("searchField"),
+         {},
+         "search_text",
+         {},
+         QStringLiteral("giao đất"),
+         {"on_search_changed(\"giao đất\")"}},
+        {"SearchEntryOverText",
+         {{"search_popup_visible", true}},
+         QStringLiteral("searchField"),
+         {},
+         "search_text",
+         QStringLiteral("nghị định"),
+         QStringLiteral("Đắk Lắk"),
+         {"on_search_changed(\"Đắk Lắk\")"}},
+        {"SearchEntryEmptied",
+         {{"search_popup_visible", true}},
+         QStringLiteral("searchField"),
+         {},
+         "search_text",
+         QStringLiteral("nghị định"),
+         QString(),
+         {"on_search_changed(\"\")"}},
+        {"FormTitle",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormTitleInput"),
+         {},
+         "form_title",
+         {},
+         TITLE,
          {}},
-        {"FormTitleOverText", {{"document_form_visible", true}}, QStringLiteral("FormTitleInput"), {}, "form_title",
-         QStringLiteral("Công văn cũ"), TITLE, {}},
-        {"FormTitleDecomposed", {{"document_form_visible", true}}, QStringLiteral("FormTitleInput"), {}, "form_title",
-         {}, DECOMPOSED_TITLE, {}},
-        {"FormDate", {{"document_form_visible", true}}, QStringLiteral("FormDateInput"), {}, "form_date",
-         QStringLiteral("26/12/2026"), QStringLiteral("12/05/2024"), {}},
-        {"FormCode", {{"document_form_visible", true}}, QStringLiteral("FormCodeInput"), {}, "form_code", {},
-         QStringLiteral("15/2024/NĐ-CP"), {}},
-        {"FormNote", {{"document_form_visible", true}}, QStringLiteral("FormNoteInput"), {}, "form_note",
-         QStringLiteral("Bản cũ"), QStringLiteral("Bản gốc lưu tại tủ số 2\nBản sao ở phòng văn thư"), {}},
-        {"NewType", {{"current_section", 3}}, QStringLiteral("newEntryInput"), QStringLiteral("typesCard"),
-         "new_type_text", {}, QStringLiteral("Thông tư liên tịch"), {}},
-        {"NewField", {{"current_section", 3}}, QStringLiteral("newEntryInput"), QStringLiteral("fieldsCard"),
-         "new_field_text", QStringLiteral("Đất"), QStringLiteral("Đất đai"), {}},
-        {"RelationsFilter", {{"relations_dialog_visible", true}}, QStringLiteral("RelationFilterInput"), {},
-         "link_filter_text", {}, QStringLiteral("15/2024"), {"on_link_filter_changed(\"15/2024\")"}},
+        {"FormTitleOverText",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormTitleInput"),
+         {},
+         "form_title",
+         QStringLiteral("Công văn cũ"),
+         TITLE,
+         {}},
+        {"FormTitleDecomposed",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormTitleInput"),
+         {},
+         "form_title",
+         {},
+         DECOMPOSED_TITLE,
+         {}},
+        {"FormDate",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormDateInput"),
+         {},
+         "form_date",
+         QStringLiteral("26/12/2026"),
+         QStringLiteral("12/05/2024"),
+         {}},
+        {"FormCode",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormCodeInput"),
+         {},
+         "form_code",
+         {},
+         QStringLiteral("15/2024/NĐ-CP"),
+         {}},
+        {"FormNote",
+         {{"document_form_visible", true}},
+         QStringLiteral("FormNoteInput"),
+         {},
+         "form_note",
+         QStringLiteral("Bản cũ"),
+         QStringLiteral("Bản gốc lưu tại tủ số 2\nBản sao ở phòng văn thư"),
+         {}},
+        {"NewType",
+         {{"current_section", 3}},
+         QStringLiteral("newEntryInput"),
+         QStringLiteral("typesCard"),
+         "new_type_text",
+         {},
+         QStringLiteral("Thông tư liên tịch"),
+         {}},
+        {"NewField",
+         {{"current_section", 3}},
+         QStringLiteral("newEntryInput"),
+         QStringLiteral("fieldsCard"),
+         "new_field_text",
+         QStringLiteral("Đất"),
+         QStringLiteral("Đất đai"),
+         {}},
+        {"RelationsFilter",
+         {{"relations_dialog_visible", true}},
+         QStringLiteral("RelationFilterInput"),
+         {},
+         "link_filter_text",
+         {},
+         QStringLiteral("15/2024"),
+         {"on_link_filter_changed(\"15/2024\")"}},
     };
     return all;
 }
@@ -126,7 +198,9 @@ TEST_P(SetValue, RaisesOneEditWithTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SetValue, ::testing::ValuesIn(set_value_cases()),
-                         [](const ::testing::TestParamInfo<SetValueCase>& param) { return param.param.name; });
+                         [](const ::testing::TestParamInfo<SetValueCase>& param) {
+                             return param.param.name;
+                         });
 
 // The search entry set through accessibility filters the list as typing the same text does.
 TEST(SetValue, FiltersTheSearchResultsAsTyping) {
@@ -149,8 +223,8 @@ struct PartialEditCase {
     std::string name;
     QString before;
     int start;
-    int end;        // equal to start for an insertion
-    QString text;   // empty for a deletion
+    int end;       // equal to start for an insertion
+    QString text;  // empty for a deletion
     QString after;
 };
 
@@ -160,8 +234,18 @@ TEST(SetValue, PartialEditsArriveAsOneEdit) {
          QStringLiteral("Quyết định về việc giao đất")},
         {"InsertAtTheEnd", QStringLiteral("Quyết định"), 10, 10, QStringLiteral(" số 5"),
          QStringLiteral("Quyết định số 5")},
-        {"Delete", QStringLiteral("Quyết định về việc giao đất"), 10, 18, {}, QStringLiteral("Quyết định giao đất")},
-        {"DeleteReversedOffsets", QStringLiteral("Quyết định về việc"), 18, 10, {}, QStringLiteral("Quyết định")},
+        {"Delete",
+         QStringLiteral("Quyết định về việc giao đất"),
+         10,
+         18,
+         {},
+         QStringLiteral("Quyết định giao đất")},
+        {"DeleteReversedOffsets",
+         QStringLiteral("Quyết định về việc"),
+         18,
+         10,
+         {},
+         QStringLiteral("Quyết định")},
         {"InsertInsideADecomposedLetter", DECOMPOSED_TITLE, 4, 4, QStringLiteral("x"),
          QStringLiteral("Quyxe\u0302\u0301t \u0111i\u0323nh")},
         {"DeleteADecomposedLetter", DECOMPOSED_TITLE, 3, 6, {}, QStringLiteral("Quyt \u0111i\u0323nh")},
@@ -240,11 +324,12 @@ const std::vector<SelectionCase>& selection_cases() {
         {"Added", QStringLiteral("FormTitleInput"), TITLE, 11, 18, true, 11, 18, 18},
         {"WholeText", QStringLiteral("FormTitleInput"), TITLE, 0, static_cast<int>(TITLE.size()), false, 0,
          static_cast<int>(TITLE.size()), static_cast<int>(TITLE.size())},
-        {"PastTheEnd", QStringLiteral("FormTitleInput"), TITLE, 29, 999, false, 29, static_cast<int>(TITLE.size()),
-         static_cast<int>(TITLE.size())},
+        {"PastTheEnd", QStringLiteral("FormTitleInput"), TITLE, 29, 999, false, 29,
+         static_cast<int>(TITLE.size()), static_cast<int>(TITLE.size())},
         {"NegativeOffset", QStringLiteral("FormTitleInput"), TITLE, 5, -3, false, 0, 5, 0},
         {"InsideADecomposedLetter", QStringLiteral("FormTitleInput"), DECOMPOSED_TITLE, 0, 4, false, 0, 3, 3},
-        {"FromInsideADecomposedLetter", QStringLiteral("FormTitleInput"), DECOMPOSED_TITLE, 5, 7, false, 3, 7, 7},
+        {"FromInsideADecomposedLetter", QStringLiteral("FormTitleInput"), DECOMPOSED_TITLE, 5, 7, false, 3, 7,
+         7},
         {"Empty", QStringLiteral("FormTitleInput"), TITLE, 6, 6, false, 6, 6, 6},
         {"NoteAcrossLines", QStringLiteral("FormNoteInput"), NOTE, 4, 11, false, 4, 11, 11},
         {"NoteBackward", QStringLiteral("FormNoteInput"), NOTE, 11, 4, false, 4, 11, 4},
@@ -291,7 +376,9 @@ TEST_P(SetSelection, PutsTheAnchorAndCursorWhereAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SetSelection, ::testing::ValuesIn(selection_cases()),
-                         [](const ::testing::TestParamInfo<SelectionCase>& param) { return param.param.name; });
+                         [](const ::testing::TestParamInfo<SelectionCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST(SetSelection, RemovingItLeavesTheCursor) {
     A11yWindow w(UiWindow::Mode::recording);

@@ -15,15 +15,17 @@ QQuickItem* create_body(UiWindow& ui, const QString& type, const QVariantMap& in
     if (!ui.quick_window()) return nullptr;
     ui.quick_window()->resize(width, height);
     ui.settle();
-    const QString qml = QStringLiteral("import QtQuick\nimport Kavelo\n%1 { window_width: %2; window_height: %3 }\n")
-                            .arg(type)
-                            .arg(width)
-                            .arg(height);
+    const QString qml =
+        QStringLiteral("import QtQuick\nimport Kavelo\n%1 { window_width: %2; window_height: %3 }\n")
+            .arg(type)
+            .arg(width)
+            .arg(height);
     QQuickItem* body = ui.create(qml.toUtf8());
     if (!body) return nullptr;
     body->setZ(1000);
     for (auto it = inputs.begin(); it != inputs.end(); ++it) {
-        EXPECT_TRUE(body->setProperty(it.key().toUtf8().constData(), it.value())) << "no input " << str(it.key());
+        EXPECT_TRUE(body->setProperty(it.key().toUtf8().constData(), it.value()))
+            << "no input " << str(it.key());
     }
     ui.settle();
     return body;
@@ -95,8 +97,9 @@ void collect_non_plain(QQuickItem* item, std::vector<std::string>& out) {
     const QVariant format = item->property("textFormat");
     // A standard widget's placeholder shows the program's own fixed hint, never stored data.
     const QQuickItem* parent = item->parentItem();
-    const bool is_placeholder = parent && parent->property("placeholderText").isValid() &&
-                                parent->property("placeholderText").toString() == item->property("text").toString();
+    const bool is_placeholder =
+        parent && parent->property("placeholderText").isValid() &&
+        parent->property("placeholderText").toString() == item->property("text").toString();
     if (format.isValid() && !is_placeholder &&
         (class_name.contains(QLatin1String("QQuickText")) || item->inherits("QQuickText") ||
          item->inherits("QQuickTextEdit"))) {

@@ -27,7 +27,8 @@ QQuickItem* create_body(UiWindow& ui, const QString& type, const QVariantMap& in
 // since the last take(), grouped by signal in the order the signals were named.
 class SignalLog {
 public:
-    // `signatures` as for SIGNAL(), without the code prefix: "close_requested()", "remove_requested(QString)".
+    // `signatures` as for SIGNAL(), without the code prefix: "close_requested()",
+    // "remove_requested(QString)".
     SignalLog(QObject* body, const std::vector<const char*>& signatures);
     std::vector<std::string> take();
 

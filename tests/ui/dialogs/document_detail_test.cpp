@@ -11,12 +11,9 @@
 namespace kavelo::testing {
 namespace {
 
-const std::vector<const char*> DETAIL_SIGNALS{"close_requested()",
-                                              "edit_requested(QString)",
-                                              "open_related(QString)",
-                                              "manage_links(QString)",
-                                              "save_attachment_copy(QString)",
-                                              "open_attachment(QString)"};
+const std::vector<const char*> DETAIL_SIGNALS{
+    "close_requested()",     "edit_requested(QString)",       "open_related(QString)",
+    "manage_links(QString)", "save_attachment_copy(QString)", "open_attachment(QString)"};
 
 QVariantMap document(const QString& id = QStringLiteral("doc_1717000000000_0a1b2c3d")) {
     return {{"detail_id", id},
@@ -40,7 +37,8 @@ std::unique_ptr<QStandardItemModel> three_relations() {
 
 class DocumentDetailTest : public ::testing::Test {
 protected:
-    QQuickItem* open(QVariantMap inputs, QStandardItemModel* relations = nullptr, int width = 1120, int height = 700) {
+    QQuickItem* open(QVariantMap inputs, QStandardItemModel* relations = nullptr, int width = 1120,
+                     int height = 700) {
         if (relations) inputs.insert("detail_relation_rows", QVariant::fromValue<QObject*>(relations));
         body_ = create_body(ui_, "DocumentDetail", inputs, width, height);
         if (body_) log_ = std::make_unique<SignalLog>(body_, DETAIL_SIGNALS);
@@ -50,7 +48,8 @@ protected:
     bool has(const char* name) { return ui_.find(QString::fromLatin1(name), body_) != nullptr; }
     std::vector<std::string> texts(const char* name) {
         std::vector<std::string> out;
-        for (QQuickItem* it : ui_.find_all(QString::fromLatin1(name), body_)) out.push_back(str(UiWindow::text_of(it)));
+        for (QQuickItem* it : ui_.find_all(QString::fromLatin1(name), body_))
+            out.push_back(str(UiWindow::text_of(it)));
         return out;
     }
 
@@ -63,13 +62,16 @@ TEST_F(DocumentDetailTest, ShowsTheDocumentWithItsSixRowsInOrder) {
     auto relations = three_relations();
     ASSERT_TRUE(open(document(), relations.get()));
     EXPECT_EQ(str(UiWindow::text_of(item("DialogHeading"))), "Chi tiết văn bản");
-    EXPECT_EQ(str(UiWindow::text_of(item("DetailTitle"))), "Nghị định quy định chi tiết một số điều của Luật Đất đai");
+    EXPECT_EQ(str(UiWindow::text_of(item("DetailTitle"))),
+              "Nghị định quy định chi tiết một số điều của Luật Đất đai");
     EXPECT_EQ(colour_of(item("DetailTitle")), "#2d5e40");
     EXPECT_EQ(str(UiWindow::text_of(item("DetailCode"))), "Số ký hiệu: 15/2023/NĐ-CP");
-    EXPECT_EQ(texts("DetailFieldLabel"), (std::vector<std::string>{"Cơ quan ban hành", "Ngày ban hành", "Loại văn bản",
-                                                                   "Lĩnh vực", "Người ký", "Chức vụ"}));
-    EXPECT_EQ(texts("DetailFieldValue"), (std::vector<std::string>{"Chính phủ", "12/03/2023", "Nghị định", "Đất đai",
-                                                                   "Trần Hồng Hà", "Phó Thủ tướng"}));
+    EXPECT_EQ(texts("DetailFieldLabel"),
+              (std::vector<std::string>{"Cơ quan ban hành", "Ngày ban hành", "Loại văn bản", "Lĩnh vực",
+                                        "Người ký", "Chức vụ"}));
+    EXPECT_EQ(texts("DetailFieldValue"),
+              (std::vector<std::string>{"Chính phủ", "12/03/2023", "Nghị định", "Đất đai", "Trần Hồng Hà",
+                                        "Phó Thủ tướng"}));
     EXPECT_EQ(str(UiWindow::text_of(item("DetailNoteLabel"))), "Ghi chú");
     EXPECT_EQ(str(UiWindow::text_of(item("DetailNote"))),
               "Có hiệu lực từ ngày 01/05/2023; thay thế Nghị định 43/2014/NĐ-CP.");
@@ -113,7 +115,8 @@ TEST_F(DocumentDetailTest, AttachmentButtonsExistOnlyWithAFile) {
     QQuickItem* close = item("DocumentDetailCloseFooter");
     EXPECT_EQ(close->width(), close->implicitWidth());
     EXPECT_EQ(UiWindow::scene_rect(close).right(), UiWindow::scene_rect(footer).right());
-    EXPECT_DOUBLE_EQ(edit->width() - edit->implicitWidth(), open_button->width() - open_button->implicitWidth());
+    EXPECT_DOUBLE_EQ(edit->width() - edit->implicitWidth(),
+                     open_button->width() - open_button->implicitWidth());
 
     body_->setProperty("detail_has_file", false);
     ui_.settle();
@@ -129,9 +132,9 @@ TEST_F(DocumentDetailTest, RelationRowsOrTheNotice) {
     auto relations = three_relations();
     ASSERT_TRUE(open(document(), relations.get()));
     EXPECT_FALSE(has("DetailNoRelations"));
-    EXPECT_EQ(texts("DetailRelationRow"), (std::vector<std::string>{"Thay thế: 43/2014/NĐ-CP",
-                                                                    "Được hướng dẫn: 09/2024/TT-BTNMT",
-                                                                    "Liên quan: Luật Đất đai năm 2024"}));
+    EXPECT_EQ(texts("DetailRelationRow"),
+              (std::vector<std::string>{"Thay thế: 43/2014/NĐ-CP", "Được hướng dẫn: 09/2024/TT-BTNMT",
+                                        "Liên quan: Luật Đất đai năm 2024"}));
     const double column_width = item("DocumentDetailColumn")->width();
     for (QQuickItem* row : ui_.find_all("DetailRelationRow", body_)) {
         EXPECT_EQ(row->height(), 26);
@@ -214,7 +217,8 @@ TEST_F(DocumentDetailTest, SpareHeightIsSharedEquallyAmongTheGrowingTexts) {
         ASSERT_TRUE(open(document(), row.with_relations ? relations.get() : nullptr));
         QQuickItem* column = item("DocumentDetailColumn");
         // The column fills the visible height exactly.
-        EXPECT_DOUBLE_EQ(column->height(), item("DocumentDetailBody")->property("availableHeight").toDouble());
+        EXPECT_DOUBLE_EQ(column->height(),
+                         item("DocumentDetailBody")->property("availableHeight").toDouble());
         std::vector<QQuickItem*> growing{item("DetailTitle"), item("DetailCode"), item("DetailNoteLabel"),
                                          item("DetailNote")};
         for (QQuickItem* field_row : ui_.find_all("DetailFieldRow", body_)) growing.push_back(field_row);
@@ -231,8 +235,9 @@ TEST_F(DocumentDetailTest, SpareHeightIsSharedEquallyAmongTheGrowingTexts) {
 
 TEST_F(DocumentDetailTest, LongValuesWrapAndScroll) {
     QVariantMap inputs = document();
-    inputs.insert("detail_issuer",
-                  "Ủy ban nhân dân tỉnh Tavona phối hợp với Sở Tài nguyên và Môi trường, Sở Xây dựng và Sở Tài chính");
+    inputs.insert(
+        "detail_issuer",
+        "Ủy ban nhân dân tỉnh Tavona phối hợp với Sở Tài nguyên và Môi trường, Sở Xây dựng và Sở Tài chính");
     inputs.insert("detail_note", QString("Ghi chú rất dài về phạm vi áp dụng của văn bản. ").repeated(12));
     auto relations = three_relations();
     ASSERT_TRUE(open(inputs, relations.get(), 760, 520));

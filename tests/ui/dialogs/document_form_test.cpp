@@ -85,7 +85,8 @@ TEST_F(DocumentFormTest, PanelIsCentredAndCappedByTheWindow) {
         EXPECT_EQ(UiWindow::scene_rect(item("DialogBackdrop")), QRectF(0, 0, row.width, row.height));
         // Field rows and their inputs span the body less the 10 px scroll bar strip.
         const double row_width = row.panel.width() - 32 - 10;
-        for (QQuickItem* field : ui_.find_all("DocumentFormField", body_)) EXPECT_EQ(field->width(), row_width);
+        for (QQuickItem* field : ui_.find_all("DocumentFormField", body_))
+            EXPECT_EQ(field->width(), row_width);
         EXPECT_EQ(item("FormCodeInput")->width(), row_width);
         EXPECT_EQ(item("FormTypeInput")->width(), row_width);
         EXPECT_EQ(item("FormNoteScroll")->height(), 68);
@@ -97,10 +98,11 @@ TEST_F(DocumentFormTest, PanelIsCentredAndCappedByTheWindow) {
 TEST_F(DocumentFormTest, FieldLabelsAndPlaceholdersInOrder) {
     ASSERT_TRUE(open({}));
     std::vector<std::string> labels;
-    for (QQuickItem* label : ui_.find_all("DocumentFormFieldLabel", body_)) labels.push_back(str(UiWindow::text_of(label)));
-    EXPECT_EQ(labels, (std::vector<std::string>{"Số / Ký hiệu", "Tên văn bản / Trích yếu *", "Loại văn bản", "Lĩnh vực",
-                                                "Cơ quan ban hành", "Ngày ban hành (dd/mm/yyyy)", "Người ký", "Chức vụ",
-                                                "Ghi chú"}));
+    for (QQuickItem* label : ui_.find_all("DocumentFormFieldLabel", body_))
+        labels.push_back(str(UiWindow::text_of(label)));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Số / Ký hiệu", "Tên văn bản / Trích yếu *", "Loại văn bản",
+                                                "Lĩnh vực", "Cơ quan ban hành", "Ngày ban hành (dd/mm/yyyy)",
+                                                "Người ký", "Chức vụ", "Ghi chú"}));
     struct Row {
         const char* input;
         const char* placeholder;
@@ -129,8 +131,10 @@ TEST_F(DocumentFormTest, AttachmentBlockFollowsTheFileAndTheRecognition) {
     };
     const Row rows[] = {
         {"no attachment", false, false, "", "Chưa chọn file đính kèm (PDF, DOCX, TXT)", nullptr},
-        {"attachment, idle", true, false, "File mới: nghi-dinh-15.pdf", "File mới: nghi-dinh-15.pdf", "Nhận diện tự động"},
-        {"recognising", true, true, "File mới: nghi-dinh-15.pdf", "File mới: nghi-dinh-15.pdf", "Đang nhận diện..."},
+        {"attachment, idle", true, false, "File mới: nghi-dinh-15.pdf", "File mới: nghi-dinh-15.pdf",
+         "Nhận diện tự động"},
+        {"recognising", true, true, "File mới: nghi-dinh-15.pdf", "File mới: nghi-dinh-15.pdf",
+         "Đang nhận diện..."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -154,7 +158,8 @@ TEST_F(DocumentFormTest, AttachmentBlockFollowsTheFileAndTheRecognition) {
             // "Gỡ file" keeps its natural width at the right end; the icon buttons share the rest.
             EXPECT_EQ(remove->width(), remove->implicitWidth());
             EXPECT_EQ(UiWindow::scene_rect(remove).right(), UiWindow::scene_rect(buttons).right());
-            EXPECT_DOUBLE_EQ(chooser->width() - chooser->implicitWidth(), rerun->width() - rerun->implicitWidth());
+            EXPECT_DOUBLE_EQ(chooser->width() - chooser->implicitWidth(),
+                             rerun->width() - rerun->implicitWidth());
             EXPECT_DOUBLE_EQ(chooser->width() + 8 + rerun->width() + 8 + remove->width(), buttons->width());
         }
         delete body_;
@@ -162,14 +167,16 @@ TEST_F(DocumentFormTest, AttachmentBlockFollowsTheFileAndTheRecognition) {
 }
 
 TEST_F(DocumentFormTest, RemovingTheAttachmentDropsItsButtonsAtOnce) {
-    ASSERT_TRUE(open({{"form_has_attachment", true}, {"form_recognizing", true}, {"form_attachment_name", "a.pdf"}}));
+    ASSERT_TRUE(
+        open({{"form_has_attachment", true}, {"form_recognizing", true}, {"form_attachment_name", "a.pdf"}}));
     ASSERT_TRUE(has("RemoveAttachmentButton"));
     body_->setProperty("form_has_attachment", false);
     body_->setProperty("form_attachment_name", "");
     ui_.settle();
     EXPECT_FALSE(has("RerunRecognitionButton"));
     EXPECT_FALSE(has("RemoveAttachmentButton"));
-    EXPECT_EQ(str(UiWindow::text_of(item("DocumentFormAttachmentCaption"))), "Chưa chọn file đính kèm (PDF, DOCX, TXT)");
+    EXPECT_EQ(str(UiWindow::text_of(item("DocumentFormAttachmentCaption"))),
+              "Chưa chọn file đính kèm (PDF, DOCX, TXT)");
 }
 
 TEST_F(DocumentFormTest, EachControlRaisesItsSignal) {
@@ -190,7 +197,8 @@ TEST_F(DocumentFormTest, EachControlRaisesItsSignal) {
         {"the attachment caption", "DocumentFormAttachmentCaption", {}},
         {"a divider", "DialogDivider", {}},
     };
-    ASSERT_TRUE(open(with(filled_document(), {{"form_has_attachment", true}, {"form_attachment_name", "nd15.pdf"}})));
+    ASSERT_TRUE(
+        open(with(filled_document(), {{"form_has_attachment", true}, {"form_attachment_name", "nd15.pdf"}})));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ui_.click(item(row.control));
@@ -251,7 +259,8 @@ TEST_F(DocumentFormTest, ValidationLineTakesItsHeightFromTheBody) {
     const double full_body = item("DocumentFormBody")->height();
 
     const QString long_text = QStringLiteral(
-        "Không lưu được file đính kèm: No space left on device. Hãy giải phóng dung lượng ổ đĩa rồi lưu lại văn bản "
+        "Không lưu được file đính kèm: No space left on device. Hãy giải phóng dung lượng ổ đĩa rồi lưu lại "
+        "văn bản "
         "này một lần nữa; mọi giá trị đã nhập vẫn được giữ nguyên trong biểu mẫu.");
     body_->setProperty("form_error_text", long_text);
     ui_.settle();
@@ -325,7 +334,8 @@ TEST_F(DocumentFormTest, ComboBoxesShowTheStoredValueAndWriteOnlyTheUsersChoice)
         ui_.click(combo);
         QQuickItem* entry = nullptr;
         for (QQuickItem* candidate : ui_.find_all("PlainComboBoxEntry")) {
-            if (candidate->isVisible() && candidate->property("index").toInt() == row.choose) entry = candidate;
+            if (candidate->isVisible() && candidate->property("index").toInt() == row.choose)
+                entry = candidate;
         }
         ASSERT_NE(entry, nullptr);
         ui_.click(entry);
@@ -343,8 +353,9 @@ TEST_F(DocumentFormTest, ComboBoxesShowTheStoredValueAndWriteOnlyTheUsersChoice)
 
 TEST_F(DocumentFormTest, NoInputHasFocusWhenTheFormOpens) {
     ASSERT_TRUE(open(filled_document()));
-    for (const char* name : {"FormCodeInput", "FormTitleInput", "FormTypeInput", "FormFieldInput", "FormIssuerInput",
-                             "FormDateInput", "FormSignerInput", "FormPositionInput", "FormNoteInput"}) {
+    for (const char* name :
+         {"FormCodeInput", "FormTitleInput", "FormTypeInput", "FormFieldInput", "FormIssuerInput",
+          "FormDateInput", "FormSignerInput", "FormPositionInput", "FormNoteInput"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(item(name)->hasActiveFocus());
     }
@@ -389,14 +400,16 @@ TEST_F(DocumentFormTest, TabbingScrollsTheFocusedInputIntoView) {
     ASSERT_TRUE(open(filled_document(), 760, 520));
     body_->forceActiveFocus();
     const QRectF view = UiWindow::scene_rect(item("DocumentFormBody"));
-    const char* order[] = {"FormCodeInput",   "FormTitleInput", "FormTypeInput",     "FormFieldInput", "FormIssuerInput",
-                           "FormDateInput",   "FormSignerInput", "FormPositionInput", "FormNoteInput",  "FormCodeInput"};
+    const char* order[] = {"FormCodeInput",   "FormTitleInput", "FormTypeInput",   "FormFieldInput",
+                           "FormIssuerInput", "FormDateInput",  "FormSignerInput", "FormPositionInput",
+                           "FormNoteInput",   "FormCodeInput"};
     for (const char* name : order) {
         SCOPED_TRACE(name);
         ui_.press_key(Qt::Key_Tab);
         QQuickItem* input = item(name);
         ASSERT_TRUE(input->hasActiveFocus());
-        const QRectF rect = UiWindow::scene_rect(std::string(name) == "FormNoteInput" ? item("FormNoteFrame") : input);
+        const QRectF rect =
+            UiWindow::scene_rect(std::string(name) == "FormNoteInput" ? item("FormNoteFrame") : input);
         EXPECT_GE(rect.top(), view.top() - 0.5);
         EXPECT_LE(rect.bottom(), view.bottom() + 0.5);
     }
@@ -435,7 +448,8 @@ TEST_F(DocumentFormTest, Screenshots) {
          with(filled_document(),
               {{"form_has_attachment", true},
                {"form_attachment_name", "nghi-dinh-15-2023.pdf"},
-               {"form_status_text", "Đã điền tự động: Số/KH, Trích yếu, Loại, Cơ quan, Ngày BH, Người ký, Chức vụ"}}),
+               {"form_status_text",
+                "Đã điền tự động: Số/KH, Trích yếu, Loại, Cơ quan, Ngày BH, Người ký, Chức vụ"}}),
          1120, 700},
         {"recognising",
          with(empty_add, {{"form_has_attachment", true},
@@ -444,11 +458,12 @@ TEST_F(DocumentFormTest, Screenshots) {
                           {"form_status_text", "Đang trích xuất & nhận diện văn bản..."}}),
          1120, 700},
         {"errors-small",
-         with(filled_document(), {{"form_has_attachment", true},
-                                  {"form_attachment_name", "File mới: scan.png"},
-                                  {"form_status_text", "Không đọc được file: tệp bị hỏng"},
-                                  {"form_status_is_error", true},
-                                  {"form_error_text", "Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy."}}),
+         with(filled_document(),
+              {{"form_has_attachment", true},
+               {"form_attachment_name", "File mới: scan.png"},
+               {"form_status_text", "Không đọc được file: tệp bị hỏng"},
+               {"form_status_is_error", true},
+               {"form_error_text", "Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy."}}),
          760, 520},
     };
     for (const Row& row : rows) {

@@ -11,14 +11,16 @@
 namespace kavelo::testing {
 namespace {
 
-const std::vector<const char*> EDITOR_SIGNALS{"add_requested()", "close_requested()", "filter_edited(QString)",
-                                              "remove_requested(QString)"};
+const std::vector<const char*> EDITOR_SIGNALS{"add_requested()", "close_requested()",
+                                              "filter_edited(QString)", "remove_requested(QString)"};
 const QStringList KINDS{"Sửa đổi / bổ sung", "Thay thế", "Hướng dẫn", "Căn cứ", "Liên quan"};
-const QStringList TARGETS{"(chọn văn bản)", "43/2014/NĐ-CP — Nghị định quy định chi tiết thi hành Luật Đất đai",
+const QStringList TARGETS{"(chọn văn bản)",
+                          "43/2014/NĐ-CP — Nghị định quy định chi tiết thi hành Luật Đất đai",
                           "09/2024/TT-BTNMT — Thông tư hướng dẫn hồ sơ địa chính", "Luật Đất đai năm 2024"};
 
 QVariantMap opened() {
-    return {{"links_subtitle", "Nghị định 15/2023/NĐ-CP — Nghị định quy định chi tiết một số điều của Luật Đất đai"},
+    return {{"links_subtitle",
+             "Nghị định 15/2023/NĐ-CP — Nghị định quy định chi tiết một số điều của Luật Đất đai"},
             {"link_kind_choices", KINDS},
             {"link_target_choices", TARGETS},
             {"link_kind_index", 4},
@@ -28,15 +30,17 @@ QVariantMap opened() {
 }
 
 std::unique_ptr<QStandardItemModel> three_links() {
-    return relation_model(
-        {{"rel_1", "Thay thế", "doc_2", "Thay thế: 43/2014/NĐ-CP Nghị định quy định chi tiết thi hành Luật Đất đai"},
-         {"rel_2", "Được hướng dẫn", "doc_3", "Được hướng dẫn: 09/2024/TT-BTNMT Thông tư hướng dẫn hồ sơ địa chính"},
-         {"rel_3", "Liên quan", "doc_4", "Liên quan:  Luật Đất đai năm 2024"}});
+    return relation_model({{"rel_1", "Thay thế", "doc_2",
+                            "Thay thế: 43/2014/NĐ-CP Nghị định quy định chi tiết thi hành Luật Đất đai"},
+                           {"rel_2", "Được hướng dẫn", "doc_3",
+                            "Được hướng dẫn: 09/2024/TT-BTNMT Thông tư hướng dẫn hồ sơ địa chính"},
+                           {"rel_3", "Liên quan", "doc_4", "Liên quan:  Luật Đất đai năm 2024"}});
 }
 
 class RelationsEditorTest : public ::testing::Test {
 protected:
-    QQuickItem* open(QVariantMap inputs, QStandardItemModel* rows = nullptr, int width = 1120, int height = 700) {
+    QQuickItem* open(QVariantMap inputs, QStandardItemModel* rows = nullptr, int width = 1120,
+                     int height = 700) {
         if (rows) inputs.insert("link_rows", QVariant::fromValue<QObject*>(rows));
         body_ = create_body(ui_, "RelationsEditor", inputs, width, height);
         if (body_) log_ = std::make_unique<SignalLog>(body_, EDITOR_SIGNALS);
@@ -71,7 +75,8 @@ TEST_F(RelationsEditorTest, ShowsTheDocumentAndThePickers) {
     EXPECT_EQ(str(item("RelationKindInput")->property("displayText").toString()), "Liên quan");
     EXPECT_EQ(item("RelationKindInput")->width(), 180);
     EXPECT_EQ(item("RelationDirectionInput")->property("count").toInt(), 2);
-    EXPECT_EQ(str(item("RelationDirectionInput")->property("displayText").toString()), "Văn bản này → văn bản kia");
+    EXPECT_EQ(str(item("RelationDirectionInput")->property("displayText").toString()),
+              "Văn bản này → văn bản kia");
     EXPECT_EQ(item("RelationTargetInput")->property("count").toInt(), 4);
     EXPECT_EQ(str(item("RelationTargetInput")->property("displayText").toString()), "(chọn văn bản)");
     EXPECT_EQ(str(item("RelationFilterInput")->property("placeholderText").toString()),
@@ -87,7 +92,8 @@ TEST_F(RelationsEditorTest, DirectionEntriesAreFixed) {
     ASSERT_TRUE(open(opened()));
     body_->setProperty("link_direction_index", 1);
     ui_.settle();
-    EXPECT_EQ(str(item("RelationDirectionInput")->property("displayText").toString()), "Văn bản kia → văn bản này");
+    EXPECT_EQ(str(item("RelationDirectionInput")->property("displayText").toString()),
+              "Văn bản kia → văn bản này");
 }
 
 TEST_F(RelationsEditorTest, PickersWriteTheirIndexesWithoutASignal) {
@@ -138,10 +144,12 @@ TEST_F(RelationsEditorTest, AddRemoveAndCloseRaiseTheirSignals) {
     ASSERT_EQ(removes.size(), 3u);
     ui_.click(removes[2]);
     ui_.click(removes[0]);
-    EXPECT_EQ(log_->take(), (std::vector<std::string>{"remove_requested(\"rel_3\")", "remove_requested(\"rel_1\")"}));
+    EXPECT_EQ(log_->take(),
+              (std::vector<std::string>{"remove_requested(\"rel_3\")", "remove_requested(\"rel_1\")"}));
     ui_.click(item("RelationsEditorClose"));
     EXPECT_EQ(log_->take(), std::vector<std::string>{"close_requested"});
-    for (const char* quiet : {"RelationsSubtitle", "RelationsListHeading", "RelationRowText", "DialogHeading"}) {
+    for (const char* quiet :
+         {"RelationsSubtitle", "RelationsListHeading", "RelationRowText", "DialogHeading"}) {
         SCOPED_TRACE(quiet);
         ui_.click(item(quiet));
         EXPECT_EQ(log_->take(), std::vector<std::string>{});
@@ -155,7 +163,8 @@ TEST_F(RelationsEditorTest, RowsOrTheEmptyNotice) {
     ASSERT_TRUE(open(opened(), rows.get()));
     EXPECT_FALSE(has("RelationsEmptyState"));
     std::vector<std::string> texts;
-    for (QQuickItem* text : ui_.find_all("RelationRowText", body_)) texts.push_back(str(UiWindow::text_of(text)));
+    for (QQuickItem* text : ui_.find_all("RelationRowText", body_))
+        texts.push_back(str(UiWindow::text_of(text)));
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Thay thế: 43/2014/NĐ-CP Nghị định quy định chi tiết thi hành Luật Đất đai",
                          "Được hướng dẫn: 09/2024/TT-BTNMT Thông tư hướng dẫn hồ sơ địa chính",

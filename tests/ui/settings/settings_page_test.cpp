@@ -3,9 +3,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -84,7 +84,8 @@ TEST_F(SettingsPageTest, ShowsEveryFixedText) {
         {"backup heading", "backupHeading", "3. Sao lưu / Khôi phục"},
         {"backup label", "backupLabel", "SAO LƯU"},
         {"restore label", "restoreLabel", "KHÔI PHỤC / NHẬP"},
-        {"overwrite box", "overwriteCheck", "Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"},
+        {"overwrite box", "overwriteCheck",
+         "Ghi đè toàn bộ kho hiện tại (bỏ chọn để Gộp & bỏ qua số/ký hiệu trùng)"},
         {"update heading", "updateHeading", "4. Cập nhật"},
     };
     for (const Row& row : rows) {
@@ -122,7 +123,8 @@ TEST_F(SettingsPageTest, ShowsEveryFixedText) {
         QQuickItem* card = get(row.card);
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(UiWindow::text_of(get("listCardHeading", card)).toStdString(), row.heading);
-        EXPECT_EQ(get("newEntryInput", card)->property("placeholderText").toString().toStdString(), row.placeholder);
+        EXPECT_EQ(get("newEntryInput", card)->property("placeholderText").toString().toStdString(),
+                  row.placeholder);
         EXPECT_EQ(label_of(get("addButton", card)).toStdString(), "Thêm");
     }
 }
@@ -140,7 +142,8 @@ TEST_F(SettingsPageTest, DataFolderLineShowsTheFolder) {
     ASSERT_NE(page_, nullptr);
     ui_.win().set_data_folder(QStringLiteral("/home/ai/.local/share/Kavelo"));
     ui_.settle();
-    EXPECT_EQ(UiWindow::text_of(get("dataFolderText")).toStdString(), "Thư mục dữ liệu: /home/ai/.local/share/Kavelo");
+    EXPECT_EQ(UiWindow::text_of(get("dataFolderText")).toStdString(),
+              "Thư mục dữ liệu: /home/ai/.local/share/Kavelo");
 }
 
 TEST_F(SettingsPageTest, AutoRecognitionBoxRaisesItsCallbackOnceAndFollowsTheWindow) {
@@ -178,7 +181,8 @@ TEST_F(SettingsPageTest, OcrStatusLineExistsWhileItsTextIsNotEmpty) {
     QQuickItem* card = get("recognitionCard");
     EXPECT_EQ(count("OcrStatusLine"), 0);
     const qreal bare_height = card->height();
-    ui_.win().set_test_recognition_text(QStringLiteral("Đã đọc file nhưng không trích được trường thông tin nào."));
+    ui_.win().set_test_recognition_text(
+        QStringLiteral("Đã đọc file nhưng không trích được trường thông tin nào."));
     ui_.settle();
     ASSERT_EQ(count("OcrStatusLine"), 1);
     QQuickItem* line = get("OcrStatusLine");
@@ -194,9 +198,10 @@ TEST_F(SettingsPageTest, OcrStatusLineExistsWhileItsTextIsNotEmpty) {
 
 TEST_F(SettingsPageTest, LongRecognitionResultWrapsAndGrowsOnlyInHeight) {
     ASSERT_NE(page_, nullptr);
-    ui_.win().set_test_recognition_text(QStringLiteral("Nhận diện được:\nSố / Ký hiệu: 12/QĐ-UBND\n"
-                                                       "Tên văn bản / Trích yếu: Về việc ban hành quy chế làm việc của "
-                                                       "Ủy ban nhân dân tỉnh nhiệm kỳ 2021 - 2026 và các nội dung liên quan"));
+    ui_.win().set_test_recognition_text(
+        QStringLiteral("Nhận diện được:\nSố / Ký hiệu: 12/QĐ-UBND\n"
+                       "Tên văn bản / Trích yếu: Về việc ban hành quy chế làm việc của "
+                       "Ủy ban nhân dân tỉnh nhiệm kỳ 2021 - 2026 và các nội dung liên quan"));
     ui_.settle();
     QQuickItem* card = get("recognitionCard");
     QQuickItem* line = get("OcrStatusLine");
@@ -241,7 +246,8 @@ TEST_P(SettingsListTest, RowsShowTheListAndRemoveRaisesTheRowsExactText) {
         if (r->property("index").toInt() == 1) second = r;
     }
     ui_.click(get("removeButton", second));
-    EXPECT_EQ(ui_.calls(), std::vector<std::string>{std::string("on_delete_category(") + p.kind + ", \" Có  khoảng trắng \")"});
+    EXPECT_EQ(ui_.calls(), std::vector<std::string>{std::string("on_delete_category(") + p.kind +
+                                                    ", \" Có  khoảng trắng \")"});
     // No row of the other list.
     EXPECT_EQ(count(std::string(p.row) == "TypeListRow" ? "FieldListRow" : "TypeListRow", card), 0);
 
@@ -268,7 +274,8 @@ TEST_P(SettingsListTest, AddRaisesTheTypedTextAndEmptiesTheInput) {
     EXPECT_TRUE(ui_.calls().empty());
 
     ui_.click(get("addButton", card));
-    EXPECT_EQ(ui_.calls(), std::vector<std::string>{std::string("on_add_category(") + p.kind + ", \"  Giấy mời \")"});
+    EXPECT_EQ(ui_.calls(),
+              std::vector<std::string>{std::string("on_add_category(") + p.kind + ", \"  Giấy mời \")"});
     EXPECT_TRUE((is_type ? ui_.win().new_type_text() : ui_.win().new_field_text()).isEmpty());
     EXPECT_TRUE(input->property("text").toString().isEmpty());
 
@@ -282,10 +289,12 @@ TEST_P(SettingsListTest, AddRaisesTheTypedTextAndEmptiesTheInput) {
     EXPECT_EQ(input->property("text").toString().toStdString(), "Tờ trình");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, SettingsListTest,
-                         ::testing::Values(ListRow{"types", "typesCard", "TypeListRow", &app::MainWindow::set_type_list, "true"},
-                                           ListRow{"fields", "fieldsCard", "FieldListRow", &app::MainWindow::set_field_list, "false"}),
-                         [](const ::testing::TestParamInfo<ListRow>& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SettingsListTest,
+    ::testing::Values(ListRow{"types", "typesCard", "TypeListRow", &app::MainWindow::set_type_list, "true"},
+                      ListRow{"fields", "fieldsCard", "FieldListRow", &app::MainWindow::set_field_list,
+                              "false"}),
+    [](const ::testing::TestParamInfo<ListRow>& row_info) { return std::string(row_info.param.name); });
 
 TEST_F(SettingsPageTest, BackupButtonsRaiseTheirCallbacksAndAreDisabledWhileBusy) {
     ASSERT_NE(page_, nullptr);
@@ -359,8 +368,10 @@ TEST_F(SettingsPageTest, VersionLineShowsTheVersionAndTheLastUpdateStatus) {
     };
     const Row rows[] = {
         {"never checked", "", "Phiên bản hiện tại: v2.0.3"},
-        {"checking", "Đang kiểm tra phiên bản mới...", "Phiên bản hiện tại: v2.0.3  ·  Đang kiểm tra phiên bản mới..."},
-        {"up to date", "Bạn đang dùng bản mới nhất.", "Phiên bản hiện tại: v2.0.3  ·  Bạn đang dùng bản mới nhất."},
+        {"checking", "Đang kiểm tra phiên bản mới...",
+         "Phiên bản hiện tại: v2.0.3  ·  Đang kiểm tra phiên bản mới..."},
+        {"up to date", "Bạn đang dùng bản mới nhất.",
+         "Phiên bản hiện tại: v2.0.3  ·  Bạn đang dùng bản mới nhất."},
         {"newer", "Có bản mới: 2.1.0", "Phiên bản hiện tại: v2.0.3  ·  Có bản mới: 2.1.0"},
     };
     ui_.win().set_app_version(QStringLiteral("2.0.3"));
@@ -434,7 +445,8 @@ TEST_P(SettingsGeometryTest, CardsFillTheColumnAndShareTheBlockThreeToTwo) {
     QQuickItem* column = get("settingsColumn");
     const qreal card_width = column->width() - 28;
     EXPECT_GE(column->width(), page_->width() > 0 ? std::min(page_->width(), column->width()) : 0);
-    for (const char* name : {"recognitionCard", "categoriesBlock", "backupCard", "updateCard", "categoriesHeading", "aboutText"}) {
+    for (const char* name : {"recognitionCard", "categoriesBlock", "backupCard", "updateCard",
+                             "categoriesHeading", "aboutText"}) {
         SCOPED_TRACE(name);
         QQuickItem* item = get(name);
         EXPECT_EQ(item->x(), 14);
@@ -454,7 +466,8 @@ TEST_P(SettingsGeometryTest, CardsFillTheColumnAndShareTheBlockThreeToTwo) {
     EXPECT_GE(types->width(), types->property("minimum_width").toReal());
     EXPECT_GE(fields->width(), fields->property("minimum_width").toReal());
     // The column stacks its children with gaps of 10 from 14.
-    const char* order[] = {"recognitionCard", "categoriesHeading", "categoriesBlock", "backupCard", "updateCard", "aboutText"};
+    const char* order[] = {"recognitionCard", "categoriesHeading", "categoriesBlock",
+                           "backupCard",      "updateCard",        "aboutText"};
     qreal y = 14;
     for (const char* name : order) {
         SCOPED_TRACE(name);
@@ -468,7 +481,9 @@ TEST_P(SettingsGeometryTest, CardsFillTheColumnAndShareTheBlockThreeToTwo) {
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsGeometryTest,
                          ::testing::Values(SizeRow{"wide", 1120, 700}, SizeRow{"smallest", 760, 520},
                                            SizeRow{"large", 1440, 900}),
-                         [](const ::testing::TestParamInfo<SizeRow>& size_info) { return std::string(size_info.param.name); });
+                         [](const ::testing::TestParamInfo<SizeRow>& size_info) {
+                             return std::string(size_info.param.name);
+                         });
 
 TEST_F(SettingsPageTest, NarrowPageKeepsTheCardsAtTheirMinimumWidths) {
     ASSERT_NE(page_, nullptr);
@@ -493,8 +508,9 @@ TEST_F(SettingsPageTest, LongListsScrollInsideTheirCardsWithBothStatusLines) {
     }
     ui_.win().set_type_list(types);
     ui_.win().set_field_list(fields);
-    ui_.win().set_test_recognition_text(QStringLiteral("Nhận diện được:\nSố / Ký hiệu: 15/2024/QĐ-UBND\nLoại văn bản: Quyết định\n"
-                                                       "Ngày ban hành: 12/03/2024"));
+    ui_.win().set_test_recognition_text(
+        QStringLiteral("Nhận diện được:\nSố / Ký hiệu: 15/2024/QĐ-UBND\nLoại văn bản: Quyết định\n"
+                       "Ngày ban hành: 12/03/2024"));
     ui_.win().set_backup_status_text(QStringLiteral("Đang xử lý sao lưu... 20/42 file đính kèm"));
     ui_.win().set_data_folder(QStringLiteral("/home/nguoidung/.local/share/Kavelo"));
     ui_.win().set_update_status_text(QStringLiteral("Có bản mới: 2.1.0"));
@@ -576,8 +592,8 @@ TEST_P(SettingsGeometryTest, ContentColumnIsThePageWidthWithoutSidewaysOverflow)
         const qreal page_width = page_->width();
         QQuickItem* column = get("settingsColumn");
         EXPECT_DOUBLE_EQ(column->width(), page_width);
-        for (const char* name : {"recognitionCard", "categoriesHeading", "categoriesBlock", "backupCard", "updateCard",
-                                 "aboutText"}) {
+        for (const char* name : {"recognitionCard", "categoriesHeading", "categoriesBlock", "backupCard",
+                                 "updateCard", "aboutText"}) {
             SCOPED_TRACE(name);
             EXPECT_EQ(get(name)->x(), 14);
             EXPECT_DOUBLE_EQ(get(name)->width(), page_width - 28);
@@ -587,8 +603,8 @@ TEST_P(SettingsGeometryTest, ContentColumnIsThePageWidthWithoutSidewaysOverflow)
         items_past(column, UiWindow::scene_rect(page_).right() - 14, past);
         EXPECT_EQ(past, std::vector<std::string>{});
         // Every button of the page shows whole inside its card.
-        for (const char* name : {"testRecognitionButton", "openDataFolderButton", "exportZipButton", "exportJsonButton",
-                                 "importBackupButton", "checkUpdateButton"}) {
+        for (const char* name : {"testRecognitionButton", "openDataFolderButton", "exportZipButton",
+                                 "exportJsonButton", "importBackupButton", "checkUpdateButton"}) {
             SCOPED_TRACE(name);
             QQuickItem* button = get(name);
             EXPECT_GE(button->width(), button->implicitWidth());
@@ -609,9 +625,11 @@ protected:
     }
     QStringList row_names(const char* card, const char* row) {
         QStringList names;
-        std::vector<QQuickItem*> rows = ui_.find_all(QString::fromUtf8(row), ui_.get(QString::fromUtf8(card), page_));
-        std::sort(rows.begin(), rows.end(),
-                  [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        std::vector<QQuickItem*> rows =
+            ui_.find_all(QString::fromUtf8(row), ui_.get(QString::fromUtf8(card), page_));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
         for (QQuickItem* r : rows) names << UiWindow::text_of(ui_.get(QStringLiteral("rowName"), r));
         return names;
     }
@@ -648,7 +666,8 @@ TEST_F(SettingsPageStartedTest, DeletingAFieldAsksFirstAndRemovesItsRowOnConfirm
     ASSERT_NE(first, nullptr);
     ui_.click(ui_.get(QStringLiteral("removeButton"), first));
     ASSERT_TRUE(ui_.win().confirm_dialog_visible());
-    EXPECT_EQ(ui_.win().confirm_message(), QStringLiteral("Xóa \"") + before.front() + QStringLiteral("\" khỏi danh mục?"));
+    EXPECT_EQ(ui_.win().confirm_message(),
+              QStringLiteral("Xóa \"") + before.front() + QStringLiteral("\" khỏi danh mục?"));
     ui_.win().on_confirm_accepted();
     ui_.settle();
     EXPECT_EQ(ui_.win().field_list().join(u'|').toStdString(), before.mid(1).join(u'|').toStdString());

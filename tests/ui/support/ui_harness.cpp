@@ -1,10 +1,10 @@
 #include "ui/support/ui_harness.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QQmlComponent>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
 #include <QVariant>
 
@@ -22,7 +22,8 @@ namespace {
 // The offscreen platform reports window hints it cannot honour; that is no fault of ours.
 // Nor is the test machine's missing per-user runtime folder.
 bool is_platform_noise(const QString& message) {
-    return message.contains(QStringLiteral("propagateSizeHints")) || message.contains(QStringLiteral("XDG_RUNTIME_DIR"));
+    return message.contains(QStringLiteral("propagateSizeHints")) ||
+           message.contains(QStringLiteral("XDG_RUNTIME_DIR"));
 }
 
 void failing_message_handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -54,8 +55,8 @@ void install_recording_handlers(app::MainWindow& w, std::vector<std::string>& ca
     w.install_##NAME([c](int a) { c->push_back(std::string(#NAME) + "(" + std::to_string(a) + ")"); })
 #define KAVELO_RECORD_BOOL(NAME) \
     w.install_##NAME([c](bool a) { c->push_back(std::string(#NAME) + "(" + (a ? "true" : "false") + ")"); })
-#define KAVELO_RECORD_BOOL_TEXT(NAME)                                                                   \
-    w.install_##NAME([c](bool a, const QString& b) {                                                    \
+#define KAVELO_RECORD_BOOL_TEXT(NAME)                                                             \
+    w.install_##NAME([c](bool a, const QString& b) {                                              \
         c->push_back(std::string(#NAME) + "(" + (a ? "true" : "false") + ", " + quoted(b) + ")"); \
     })
     KAVELO_RECORD_BOOL_TEXT(on_add_category);
@@ -220,7 +221,9 @@ void UiWindow::hover(QQuickItem* item) {
 
 void UiWindow::press_key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     const char ascii = QTest::keyToAscii(key);
-    const QString text = key == Qt::Key_Escape ? QString(QChar(0x1b)) : ascii ? QString(QChar(ascii)) : QString();
+    const QString text = key == Qt::Key_Escape ? QString(QChar(0x1b))
+                         : ascii               ? QString(QChar(ascii))
+                                               : QString();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(quick_window_, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -237,7 +240,8 @@ QString UiWindow::screenshot(const std::string& suffix) {
         if (ch == '/') ch = '_';
     }
     QDir().mkpath(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(KAVELO_UI_SCREENSHOT_DIR) + u'/' + QString::fromStdString(name) + QStringLiteral(".png");
+    const QString path = QStringLiteral(KAVELO_UI_SCREENSHOT_DIR) + u'/' + QString::fromStdString(name) +
+                         QStringLiteral(".png");
     const QImage image = quick_window_->grabWindow();
     EXPECT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(path)) << path.toStdString();

@@ -29,7 +29,8 @@ TEST(CategoryPage, TabsRaiseTheirTabAndTheChosenTabIsGreen) {
         ui.click(button);
         EXPECT_EQ(w.win().category_tab(), tab);
         for (int other = 0; other < 3; ++other) {
-            EXPECT_EQ(ui.get(QStringLiteral("categoryTab%1").arg(other))->property("primary").toBool(), other == tab);
+            EXPECT_EQ(ui.get(QStringLiteral("categoryTab%1").arg(other))->property("primary").toBool(),
+                      other == tab);
         }
     }
     ui.screenshot();
@@ -38,7 +39,8 @@ TEST(CategoryPage, TabsRaiseTheirTabAndTheChosenTabIsGreen) {
     w.record_calls();
     ui.click(ui.get(QStringLiteral("categoryTab2")));
     ui.click(ui.get(QStringLiteral("categoryTab0")));
-    EXPECT_EQ(w.calls(), (std::vector<std::string>{"on_select_category_tab(2)", "on_select_category_tab(0)"}));
+    EXPECT_EQ(w.calls(),
+              (std::vector<std::string>{"on_select_category_tab(2)", "on_select_category_tab(0)"}));
 }
 
 TEST(CategoryPage, EntriesShowNameAndCountAndOpenTheFilteredList) {
@@ -59,7 +61,8 @@ TEST(CategoryPage, EntriesShowNameAndCountAndOpenTheFilteredList) {
 
     w.record_calls();
     ui.click(cards[1]);
-    EXPECT_EQ(w.calls(), (std::vector<std::string>{"on_filter_by_category(\"" + rows[1].name.toStdString() + "\")"}));
+    EXPECT_EQ(w.calls(),
+              (std::vector<std::string>{"on_filter_by_category(\"" + rows[1].name.toStdString() + "\")"}));
 }
 
 TEST(CategoryPage, PickingAnEntryShowsTheOverviewFilteredToIt) {
@@ -104,7 +107,8 @@ TEST(CategoryPage, TwoEntriesPerRowFromTheWindowWidthOf1116) {
         EXPECT_EQ(first->width(), mode.right_entries ? (list->width() - 8) / 2 : list->width());
         if (mode.right_entries) {
             const auto& rows = w.win().category_rows_model().rows();
-            EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("nameText"), ui.get(QStringLiteral("CategoryCardRight")))),
+            EXPECT_EQ(UiWindow::text_of(
+                          ui.get(QStringLiteral("nameText"), ui.get(QStringLiteral("CategoryCardRight")))),
                       rows[1].name);
         }
         ui.screenshot(std::to_string(mode.width));
@@ -114,9 +118,9 @@ TEST(CategoryPage, TwoEntriesPerRowFromTheWindowWidthOf1116) {
     w.resize(1200, 700);
     w.record_calls();
     ui.click(ui.get(QStringLiteral("CategoryCardRight")));
-    EXPECT_EQ(w.calls(), (std::vector<std::string>{
-                             "on_filter_by_category(\"" +
-                             w.win().category_rows_model().rows()[1].name.toStdString() + "\")"}));
+    EXPECT_EQ(w.calls(),
+              (std::vector<std::string>{"on_filter_by_category(\"" +
+                                        w.win().category_rows_model().rows()[1].name.toStdString() + "\")"}));
 }
 
 TEST(CategoryPage, TheRightHandEntryFollowsEveryChangeOfTheEntries) {
@@ -133,10 +137,21 @@ TEST(CategoryPage, TheRightHandEntryFollowsEveryChangeOfTheEntries) {
     };
     const std::vector<Step> steps{
         {"two entries", {{3, u8("Quyết định")}, {2, u8("Công văn")}}, "Công văn", "2 văn bản ›", 0},
-        {"the second count grows", {{3, u8("Quyết định")}, {5, u8("Công văn")}}, "Công văn", "5 văn bản ›", 0},
-        {"a third entry", {{3, u8("Quyết định")}, {5, u8("Công văn")}, {1, u8("Thông tư")}}, "Công văn",
-         "5 văn bản ›", 1},
-        {"the second entry removed", {{3, u8("Quyết định")}, {1, u8("Thông tư")}}, "Thông tư", "1 văn bản ›", 0},
+        {"the second count grows",
+         {{3, u8("Quyết định")}, {5, u8("Công văn")}},
+         "Công văn",
+         "5 văn bản ›",
+         0},
+        {"a third entry",
+         {{3, u8("Quyết định")}, {5, u8("Công văn")}, {1, u8("Thông tư")}},
+         "Công văn",
+         "5 văn bản ›",
+         1},
+        {"the second entry removed",
+         {{3, u8("Quyết định")}, {1, u8("Thông tư")}},
+         "Thông tư",
+         "1 văn bản ›",
+         0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

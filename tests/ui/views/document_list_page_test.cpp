@@ -83,7 +83,8 @@ TEST(DocumentListPage, DashboardShowsTheFourCountsInOverviewOnly) {
     // The important section has no dashboard; its card moves up to the page padding.
     QQuickItem* page = w.show_section(1);
     EXPECT_EQ(ui.count(QStringLiteral("DashboardCards")), 0);
-    EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("listCard"))).top(), UiWindow::scene_rect(page).top() + 14);
+    EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("listCard"))).top(),
+              UiWindow::scene_rect(page).top() + 14);
     ui.screenshot("important");
 }
 
@@ -186,9 +187,11 @@ TEST(DocumentListPage, RowShowsItsDocumentAsPlainText) {
     EXPECT_EQ(text_of(ui, "starText", rows[0]), u8("☆"));
     EXPECT_EQ(ui.count(QStringLiteral("DocumentRowFileBadge"), rows[0]), 0);
 
-    EXPECT_EQ(text_of(ui, "codeText", rows[1]), u8(sample_doc(3).code.empty() ? "Chưa có số" : sample_doc(3).code.c_str()));
+    EXPECT_EQ(text_of(ui, "codeText", rows[1]),
+              u8(sample_doc(3).code.empty() ? "Chưa có số" : sample_doc(3).code.c_str()));
     EXPECT_EQ(text_of(ui, "starText", rows[1]), u8("★"));
-    EXPECT_EQ(ui.get(QStringLiteral("starText"), rows[1])->property("color").value<QColor>(), QColor("#d97706"));
+    EXPECT_EQ(ui.get(QStringLiteral("starText"), rows[1])->property("color").value<QColor>(),
+              QColor("#d97706"));
     EXPECT_EQ(text_of(ui, "DocumentRowFileBadge", rows[1]).isEmpty(), true);
     EXPECT_EQ(ui.count(QStringLiteral("DocumentRowFileBadge"), rows[1]), 1);
     EXPECT_NE(item_with_text(rows[1], u8("Có file")), nullptr);
@@ -219,12 +222,9 @@ TEST(DocumentListPage, RowActionsRaiseTheirCallbackWithTheRowId) {
         const char* call;
     };
     const Action actions[] = {
-        {"openButton", "on_open_attachment(\"doc_1\")"},
-        {"detailButton", "on_show_detail(\"doc_1\")"},
-        {"editButton", "on_edit_document(\"doc_1\")"},
-        {"deleteButton", "on_delete_document(\"doc_1\")"},
-        {"starButton", "on_toggle_starred(\"doc_1\")"},
-        {"viewLink", "on_open_attachment(\"doc_1\")"},
+        {"openButton", "on_open_attachment(\"doc_1\")"}, {"detailButton", "on_show_detail(\"doc_1\")"},
+        {"editButton", "on_edit_document(\"doc_1\")"},   {"deleteButton", "on_delete_document(\"doc_1\")"},
+        {"starButton", "on_toggle_starred(\"doc_1\")"},  {"viewLink", "on_open_attachment(\"doc_1\")"},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.item);
@@ -293,7 +293,8 @@ TEST(DocumentListPage, FilterPickWritesItsPropertyAndRaisesClearUnclassified) {
     w.win().set_agency_filter(u8("Tất cả cơ quan"));
     w.win().set_year_filter(u8("Tất cả năm"));
     ui.settle();
-    EXPECT_EQ(ui.get(QStringLiteral("agencyFilter"))->property("currentText").toString(), u8("Tất cả cơ quan"));
+    EXPECT_EQ(ui.get(QStringLiteral("agencyFilter"))->property("currentText").toString(),
+              u8("Tất cả cơ quan"));
     EXPECT_EQ(ui.get(QStringLiteral("yearFilter"))->property("currentText").toString(), u8("Tất cả năm"));
     EXPECT_TRUE(w.calls().empty());
 
@@ -317,7 +318,8 @@ TEST(DocumentListPage, ClearFiltersReturnsTheBoxesToTheirAllLabels) {
                                {"yearFilter", "Tất cả năm"},
                                {"fieldFilter", "Mọi lĩnh vực"}};
     for (const auto& label : labels) {
-        EXPECT_EQ(ui.get(QString::fromUtf8(label[0]))->property("currentText").toString(), u8(label[1])) << label[0];
+        EXPECT_EQ(ui.get(QString::fromUtf8(label[0]))->property("currentText").toString(), u8(label[1]))
+            << label[0];
     }
 }
 
@@ -350,7 +352,8 @@ TEST(DocumentListPage, UnclassifiedNoticeFollowsTheFilter) {
     ASSERT_NE(entry, nullptr);
     ui.click(entry);
     ASSERT_EQ(w.win().current_section(), 0);
-    EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("ListPageNotice"))), u8("Đang lọc: Chưa phân loại (Lĩnh vực)"));
+    EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("ListPageNotice"))),
+              u8("Đang lọc: Chưa phân loại (Lĩnh vực)"));
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))), u8("1 văn bản"));
     ui.screenshot();
 

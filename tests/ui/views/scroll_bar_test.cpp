@@ -57,7 +57,9 @@ TEST_P(ListScrollBar, ShowsAtRestExactlyWhenTheRowsOverflow) {
 INSTANTIATE_TEST_SUITE_P(Lists, ListScrollBar,
                          ::testing::Values(ListRow{"documents", 0, "documentList", "documentListBar"},
                                            ListRow{"trash", 4, "TrashList", "trashListBar"}),
-                         [](const ::testing::TestParamInfo<ListRow>& row_info) { return std::string(row_info.param.name); });
+                         [](const ::testing::TestParamInfo<ListRow>& row_info) {
+                             return std::string(row_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kavelo::testing

@@ -25,7 +25,8 @@ TEST(SearchPopup, TakesFocusAndRaisesSearchChangedOnEveryEdit) {
     QQuickItem* field = ui.get(QStringLiteral("searchField"));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasActiveFocus());
-    EXPECT_EQ(field->property("placeholderText").toString(), u8("Tìm số hiệu, trích yếu, cơ quan... (không dấu)"));
+    EXPECT_EQ(field->property("placeholderText").toString(),
+              u8("Tìm số hiệu, trích yếu, cơ quan... (không dấu)"));
     EXPECT_EQ(field->width(), 320);
     EXPECT_EQ(ui.count(QStringLiteral("SearchClearButton")), 0);
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("closeHint"))), u8("Esc / bấm ra ngoài để đóng"));

@@ -23,12 +23,13 @@ namespace {
 void cut_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<std::string>& out) {
     for (QQuickItem* text : ui.find_all(QString::fromUtf8(name), under)) {
         if (!text->isVisible()) continue;
-        const qreal box = text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
+        const qreal box =
+            text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
         const qreal natural = text->property("contentWidth").toReal();
         const bool elided = text->property("truncated").toBool();
         if (natural > box + 0.5 && !elided) {
-            out.push_back(std::string(name) + " '" + UiWindow::text_of(text).toStdString() + "': " +
-                          std::to_string(natural) + " > " + std::to_string(box));
+            out.push_back(std::string(name) + " '" + UiWindow::text_of(text).toStdString() +
+                          "': " + std::to_string(natural) + " > " + std::to_string(box));
         }
     }
 }
@@ -63,14 +64,15 @@ TEST_P(TextFit, ListPageTextsFitOrElide) {
     for (const bool notice : {false, true}) {
         SCOPED_TRACE(notice ? "with the notice" : "without the notice");
         w.resize(GetParam().width, 600);
-        w.win().set_unclassified_filter_text(notice ? u8("Đang lọc: Chưa phân loại (Cơ quan ban hành)") : QString());
+        w.win().set_unclassified_filter_text(notice ? u8("Đang lọc: Chưa phân loại (Cơ quan ban hành)")
+                                                    : QString());
         ui.settle();
         ASSERT_EQ(ui.count(QStringLiteral("ListPageNotice")), notice ? 1 : 0);
 
         QQuickItem* page = ui.get(QStringLiteral("DocumentListPage"));
         std::vector<std::string> cut;
-        for (const char* name : {"FilterComboBoxText", "matchCount", "ListPageNotice", "captionText", "descriptionText",
-                                 "titleText", "codeText"}) {
+        for (const char* name : {"FilterComboBoxText", "matchCount", "ListPageNotice", "captionText",
+                                 "descriptionText", "titleText", "codeText"}) {
             cut_texts(ui, name, page, cut);
         }
         EXPECT_EQ(cut, std::vector<std::string>{});
@@ -139,9 +141,9 @@ TEST_P(TextFit, TrashSubtitleElidesBeforeTheRestoreButton) {
     ui.screenshot(GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, TextFit,
-                         ::testing::Values(Width{"smallest", 760}, Width{"middle", 900}, Width{"large", 1440}),
-                         [](const ::testing::TestParamInfo<Width>& width_info) { return std::string(width_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Widths, TextFit, ::testing::Values(Width{"smallest", 760}, Width{"middle", 900}, Width{"large", 1440}),
+    [](const ::testing::TestParamInfo<Width>& width_info) { return std::string(width_info.param.name); });
 
 }  // namespace
 }  // namespace kavelo::testing

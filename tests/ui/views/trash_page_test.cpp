@@ -61,7 +61,8 @@ TEST(TrashPage, RowsShowTheirDocumentAndRaiseRestoreAndPurge) {
     }
     const QString second = UiWindow::text_of(ui.get(QStringLiteral("subtitleText"), rows[1]));
     EXPECT_TRUE(second.startsWith(u8("Chưa có số ·  · Xóa lúc: "))) << second.toStdString();
-    EXPECT_TRUE(UiWindow::text_of(ui.get(QStringLiteral("subtitleText"), rows[2])).endsWith(u8("Xóa lúc: ---")));
+    EXPECT_TRUE(
+        UiWindow::text_of(ui.get(QStringLiteral("subtitleText"), rows[2])).endsWith(u8("Xóa lúc: ---")));
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("restoreButton"), rows[0])), u8("Khôi phục"));
     EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("purgeButton"), rows[0])), u8("Xóa hẳn"));
     ui.screenshot();
@@ -109,8 +110,9 @@ TEST(TrashPage, TenThousandRowsCreateOnlyTheRowsInView) {
     w.show_section(4);
     std::vector<app::TrashItem> items;
     for (int i = 0; i < 10000; ++i) {
-        items.push_back({QStringLiteral("%1/QĐ-UBND").arg(i), QStringLiteral("01/06/2024 09:30"), u8("Quyết định"),
-                         QStringLiteral("doc_%1").arg(i), u8("Quyết định số %1 về việc giao chỉ tiêu").arg(i)});
+        items.push_back({QStringLiteral("%1/QĐ-UBND").arg(i), QStringLiteral("01/06/2024 09:30"),
+                         u8("Quyết định"), QStringLiteral("doc_%1").arg(i),
+                         u8("Quyết định số %1 về việc giao chỉ tiêu").arg(i)});
     }
     w.win().set_trash_rows(items);
     w.win().set_trash_count(10000);

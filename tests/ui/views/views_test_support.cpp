@@ -27,15 +27,19 @@ struct Sample {
 };
 
 constexpr std::array<Sample, 8> SAMPLES{{
-    {"15/2024/NĐ-CP", "Nghị định quy định chi tiết một số điều của Luật Đất đai", "Nghị định", "Đất đai", "Chính phủ"},
-    {"1234/QĐ-UBND", "Quyết định về việc ban hành Quy chế làm việc của Ủy ban nhân dân tỉnh nhiệm kỳ 2021 - 2026",
+    {"15/2024/NĐ-CP", "Nghị định quy định chi tiết một số điều của Luật Đất đai", "Nghị định", "Đất đai",
+     "Chính phủ"},
+    {"1234/QĐ-UBND",
+     "Quyết định về việc ban hành Quy chế làm việc của Ủy ban nhân dân tỉnh nhiệm kỳ 2021 - 2026",
      "Quyết định", "Hành chính", "UBND tỉnh Quảng Nam"},
-    {"05/CT-TTg", "Chỉ thị về tăng cường công tác phòng, chống thiên tai năm 2024", "Chỉ thị", "", "Thủ tướng Chính phủ"},
-    {"", "Công văn về việc hướng dẫn quyết toán ngân sách nhà nước năm 2023", "Công văn", "Tài chính", "Bộ Tài chính"},
+    {"05/CT-TTg", "Chỉ thị về tăng cường công tác phòng, chống thiên tai năm 2024", "Chỉ thị", "",
+     "Thủ tướng Chính phủ"},
+    {"", "Công văn về việc hướng dẫn quyết toán ngân sách nhà nước năm 2023", "Công văn", "Tài chính",
+     "Bộ Tài chính"},
     {"21/2023/TT-BGDĐT", "Thông tư quy định về tuyển sinh trung học cơ sở và trung học phổ thông", "Thông tư",
      "Giáo dục", "Bộ Giáo dục và Đào tạo"},
-    {"87/KH-UBND", "Kế hoạch triển khai chuyển đổi số trong cơ quan nhà nước giai đoạn 2024 - 2025", "Kế hoạch",
-     "Công nghệ thông tin", "UBND thành phố Đà Nẵng"},
+    {"87/KH-UBND", "Kế hoạch triển khai chuyển đổi số trong cơ quan nhà nước giai đoạn 2024 - 2025",
+     "Kế hoạch", "Công nghệ thông tin", "UBND thành phố Đà Nẵng"},
     {"402/BC-SYT", "Báo cáo kết quả công tác y tế 6 tháng đầu năm", "Báo cáo", "Y tế", ""},
     {"12/NQ-HĐND", "Nghị quyết về dự toán ngân sách địa phương năm 2025", "Nghị quyết", "Tài chính",
      "HĐND tỉnh Quảng Nam"},
@@ -59,7 +63,8 @@ model::Doc sample_doc(int i) {
     doc.type = s.type;
     doc.field = s.field;
     doc.issuer = s.issuer;
-    doc.date = "2024-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "-1" + std::to_string(i % 10);
+    doc.date = "2024-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "-1" +
+               std::to_string(i % 10);
     doc.starred = i % 5 == 1;
     doc.hasFile = i % 3 == 0;
     if (doc.hasFile) {

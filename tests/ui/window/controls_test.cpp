@@ -42,7 +42,8 @@ TEST(IconTable, AnswersExactNamesOnly) {
         {"archive", "archive", "M21 8v13H3V8 M1 3h22v5H1z M10 12h4", 34},
         {"plus", "plus", "M12 5v14 M5 12h14", 17},
         {"settings is the longest", "settings", nullptr, 658},
-        {"eye needs the smooth cubic", "eye", "M1 12s4-8 11-8 11 8 11 8-4 8-11 8-11-8-11-8z M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6z", 80},
+        {"eye needs the smooth cubic", "eye",
+         "M1 12s4-8 11-8 11 8 11 8-4 8-11 8-11-8-11-8z M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6z", 80},
         {"chevrons-right", "chevrons-right", "M13 17l5-5-5-5 M6 17l5-5-5-5", 28},
         {"empty name", "", "", 0},
         {"upper case", "Close", "", 0},
@@ -66,9 +67,10 @@ TEST(IconTable, HoldsTwentyIconsThatAllDraw) {
     UiWindow ui;
     QQuickItem* icon = ui.create("import Kavelo\nAppIcon { icon_size: 20 }");
     ASSERT_NE(icon, nullptr);
-    const char* names[] = {"archive", "dashboard", "file",   "star",     "bookmark", "folder",        "layers",
-                           "building", "search",   "settings", "trash",  "download", "plus",          "eye",
-                           "info",     "edit",     "chevrons-left",    "chevrons-right", "close", "clip"};
+    const char* names[] = {"archive", "dashboard",     "file",           "star",   "bookmark",
+                           "folder",  "layers",        "building",       "search", "settings",
+                           "trash",   "download",      "plus",           "eye",    "info",
+                           "edit",    "chevrons-left", "chevrons-right", "close",  "clip"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         icon->setProperty("icon", QString::fromUtf8(name));
@@ -96,13 +98,15 @@ TEST(IconButton, IsTwentySixSquareWithItsIconInset) {
 
 TEST(IconButton, DangerTurnsRedOnlyWhileHovered) {
     UiWindow ui;
-    QQuickItem* button = ui.create("import Kavelo\nIconButton { icon: \"trash\"; danger: true; x: 100; y: 100 }");
+    QQuickItem* button =
+        ui.create("import Kavelo\nIconButton { icon: \"trash\"; danger: true; x: 100; y: 100 }");
     ASSERT_NE(button, nullptr);
     QQuickItem* icon = ui.get(QStringLiteral("AppIcon"), button);
     EXPECT_EQ(color_of(icon), QColor(QStringLiteral("#374151")));
     ui.hover(button);
     EXPECT_EQ(color_of(icon), QColor(QStringLiteral("#dc2626")));
-    EXPECT_EQ(color_of(ui.get(QStringLiteral("IconButtonBackground"), button)), QColor(QStringLiteral("#fee2e2")));
+    EXPECT_EQ(color_of(ui.get(QStringLiteral("IconButtonBackground"), button)),
+              QColor(QStringLiteral("#fee2e2")));
 }
 
 struct ButtonLook {
@@ -122,15 +126,18 @@ TEST(ActionButton, LookFollowsItsFlagsInOrderOfPrecedence) {
         {"danger", "danger: true", "#ef4444", "#dc2626", 0, "#ffffff", QFont::DemiBold},
         {"subtle", "subtle: true", "#00000000", "#f3f4f6", 0, "#111827", QFont::Medium},
         {"disabled plain", "disabled: true", "#e5e7eb", "#e5e7eb", 1, "#6b7280", QFont::Medium},
-        {"disabled primary", "disabled: true; primary: true", "#e5e7eb", "#e5e7eb", 0, "#6b7280", QFont::DemiBold},
-        {"primary over danger", "primary: true; danger: true", "#2d5e40", "#244d34", 0, "#ffffff", QFont::DemiBold},
-        {"danger over subtle", "danger: true; subtle: true", "#ef4444", "#dc2626", 0, "#ffffff", QFont::DemiBold},
+        {"disabled primary", "disabled: true; primary: true", "#e5e7eb", "#e5e7eb", 0, "#6b7280",
+         QFont::DemiBold},
+        {"primary over danger", "primary: true; danger: true", "#2d5e40", "#244d34", 0, "#ffffff",
+         QFont::DemiBold},
+        {"danger over subtle", "danger: true; subtle: true", "#ef4444", "#dc2626", 0, "#ffffff",
+         QFont::DemiBold},
     };
     UiWindow ui;
     for (const ButtonLook& row : rows) {
         SCOPED_TRACE(row.name);
-        QQuickItem* button = ui.create(QByteArray("import Kavelo\nActionButton { x: 200; y: 200; text: \"Lưu\"; ") +
-                                       row.flags + " }");
+        QQuickItem* button = ui.create(
+            QByteArray("import Kavelo\nActionButton { x: 200; y: 200; text: \"Lưu\"; ") + row.flags + " }");
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(color_of(button), QColor(QString::fromUtf8(row.background)));
         EXPECT_EQ(border_width(button), row.border);
@@ -160,16 +167,17 @@ TEST(ActionButton, SizeFollowsPaddingIconAndLabel) {
         {"icon and text", "icon: \"plus\"; text: \"Thêm văn bản\"", 32, true, true, 28 + 15 + 6},
         {"text only", "text: \"Ẩn\"", 32, false, true, 28},
         {"banner padding", "text: \"Cập nhật ngay\"; vertical_padding: 4", 26, false, true, 28},
-        {"sidebar padding", "icon: \"plus\"; vertical_padding: 8; horizontal_padding: 8", 34, true, false, 31},
-        {"list row padding", "text: \"Xóa\"; vertical_padding: 2; horizontal_padding: 8", 22, false, true, 16},
+        {"sidebar padding", "icon: \"plus\"; vertical_padding: 8; horizontal_padding: 8", 34, true, false,
+         31},
+        {"list row padding", "text: \"Xóa\"; vertical_padding: 2; horizontal_padding: 8", 22, false, true,
+         16},
         // A leading full-width plus is drawn as the icon set's plus, not in a fallback font.
         {"full-width plus", "text: \"＋ Thêm liên kết\"", 32, true, true, 28 + 15 + 6},
     };
     UiWindow ui;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QQuickItem* button =
-            ui.create(QByteArray("import Kavelo\nActionButton { ") + row.props + " }");
+        QQuickItem* button = ui.create(QByteArray("import Kavelo\nActionButton { ") + row.props + " }");
         ASSERT_NE(button, nullptr);
         EXPECT_DOUBLE_EQ(button->height(), row.height);
         QQuickItem* label = ui.find(QStringLiteral("ActionButtonLabel"), button);
@@ -180,7 +188,8 @@ TEST(ActionButton, SizeFollowsPaddingIconAndLabel) {
         EXPECT_DOUBLE_EQ(button->implicitWidth() - label_width, row.width_without_label);
         if (icon) {
             QQuickItem* drawn = ui.get(QStringLiteral("AppIcon"), icon);
-            EXPECT_DOUBLE_EQ(UiWindow::scene_rect(drawn).top() - UiWindow::scene_rect(button).top(), (row.height - 15) / 2);
+            EXPECT_DOUBLE_EQ(UiWindow::scene_rect(drawn).top() - UiWindow::scene_rect(button).top(),
+                             (row.height - 15) / 2);
         }
         delete button;
     }
@@ -190,7 +199,8 @@ TEST(ActionButton, SizeFollowsPaddingIconAndLabel) {
 // the rest, and a screen reader still hears the whole text.
 TEST(ActionButton, LeadingFullWidthPlusIsDrawnAsThePlusIcon) {
     UiWindow ui;
-    QQuickItem* button = ui.create("import Kavelo\nActionButton { primary: true; text: \"＋ Thêm liên kết\" }");
+    QQuickItem* button =
+        ui.create("import Kavelo\nActionButton { primary: true; text: \"＋ Thêm liên kết\" }");
     ASSERT_NE(button, nullptr);
     QQuickItem* label = ui.get(QStringLiteral("ActionButtonLabel"), button);
     EXPECT_EQ(UiWindow::text_of(label), QString::fromUtf8("Thêm liên kết"));
@@ -207,7 +217,8 @@ TEST(ActionButton, LeadingFullWidthPlusIsDrawnAsThePlusIcon) {
 TEST(ActionButton, ClickRaisesClickedUnlessDisabled) {
     UiWindow ui;
     QQuickItem* button = ui.create(
-        "import Kavelo\nActionButton { property int clicks: 0; x: 50; y: 300; text: \"Lưu\"; onClicked: clicks += 1 }");
+        "import Kavelo\nActionButton { property int clicks: 0; x: 50; y: 300; text: \"Lưu\"; onClicked: "
+        "clicks += 1 }");
     ASSERT_NE(button, nullptr);
     ui.click(button);
     EXPECT_EQ(button->property("clicks").toInt(), 1);

@@ -49,21 +49,25 @@ TEST_P(FileDialogTexts, ChooserLabelsAndButtonsAreVietnamese) {
     dialog.setAcceptMode(GetParam().accept);
     const QStringList labels = label_texts(dialog);
     for (const char* text : {"Tìm trong:", "Tên &file:", "Loại file:"}) {
-        EXPECT_TRUE(labels.contains(u8(text))) << text << " in " << labels.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(labels.contains(u8(text)))
+            << text << " in " << labels.join(QStringLiteral(" | ")).toStdString();
     }
     const QStringList buttons = button_texts(dialog);
     for (const char* text : {GetParam().accept_text, "Hủy"}) {
-        EXPECT_TRUE(buttons.contains(u8(text))) << text << " in " << buttons.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(buttons.contains(u8(text)))
+            << text << " in " << buttons.join(QStringLiteral(" | ")).toStdString();
     }
     dialog.resize(640, 420);
-    dialog.grab().save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/FileDialogTexts-") + QString::fromLatin1(GetParam().name) +
-                       QStringLiteral(".png"));
+    dialog.grab().save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/FileDialogTexts-") +
+                       QString::fromLatin1(GetParam().name) + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FileDialogTexts,
                          ::testing::Values(Mode{"open", QFileDialog::AcceptOpen, "&Mở"},
                                            Mode{"save", QFileDialog::AcceptSave, "&Lưu"}),
-                         [](const ::testing::TestParamInfo<Mode>& mode_info) { return std::string(mode_info.param.name); });
+                         [](const ::testing::TestParamInfo<Mode>& mode_info) {
+                             return std::string(mode_info.param.name);
+                         });
 
 TEST(FileDialogTextsInstall, IsInstalledOnceAndLeavesOtherTextsAlone) {
     QTranslator* first = app::install_file_dialog_texts(*QCoreApplication::instance());

@@ -37,7 +37,8 @@ QQuickItem* with_text(UiWindow& ui, const QString& name, const QString& text, QQ
 QQuickItem* button_labelled(UiWindow& ui, const char* text, QQuickItem* under = nullptr) {
     QQuickItem* label = with_text(ui, QStringLiteral("ActionButtonLabel"), u8(text), under);
     for (QQuickItem* item = label; item; item = item->parentItem()) {
-        if (item->objectName().endsWith(QStringLiteral("Button")) && item->property("horizontal_padding").isValid()) {
+        if (item->objectName().endsWith(QStringLiteral("Button")) &&
+            item->property("horizontal_padding").isValid()) {
             return item;
         }
     }
@@ -110,13 +111,15 @@ TEST(MainWindow, BadgesShowTheirCountsAlsoAtZero) {
             QQuickItem* badge = ui.find(QStringLiteral("SidebarNavCount"), entries[k]);
             ASSERT_EQ(badge != nullptr, row.shown[k] != nullptr) << "entry " << k;
             if (!badge) continue;
-            EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("SidebarNavCountText"), badge)), u8(row.shown[k]));
+            EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("SidebarNavCountText"), badge)),
+                      u8(row.shown[k]));
             EXPECT_DOUBLE_EQ(badge->height(), 20.0);
             EXPECT_GE(badge->width(), 24.0);
             EXPECT_DOUBLE_EQ(UiWindow::scene_rect(badge).right(), 204.0 - 10.0);
         }
     }
-    QQuickItem* wide = ui.find(QStringLiteral("SidebarNavCount"), ui.find_all(QStringLiteral("SidebarNavItem"))[4]);
+    QQuickItem* wide =
+        ui.find(QStringLiteral("SidebarNavCount"), ui.find_all(QStringLiteral("SidebarNavItem"))[4]);
     EXPECT_GT(wide->width(), 24.0) << "three digits widen the badge";
 }
 
@@ -145,7 +148,8 @@ TEST_P(MainWindowSections, ShowOnePageAndRaiseTheSectionOnClick) {
     ASSERT_EQ(entries.size(), 5u);
     for (int k = 0; k < 5; ++k) {
         const bool active = k == row.section;
-        EXPECT_EQ(color_of(entries[k]), active ? QColor(QStringLiteral("#e8f1ec")) : QColor(Qt::transparent)) << k;
+        EXPECT_EQ(color_of(entries[k]), active ? QColor(QStringLiteral("#e8f1ec")) : QColor(Qt::transparent))
+            << k;
         QQuickItem* label = ui.get(QStringLiteral("SidebarNavLabel"), entries[k]);
         EXPECT_EQ(color_of(label), QColor(active ? "#2d5e40" : "#111827")) << k;
     }
@@ -188,7 +192,8 @@ TEST(MainWindow, SidebarCollapsesAndExpandsWithoutCallbacks) {
     EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("SidebarEdge"))), QRectF(63, 0, 1, 700));
     EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("Header"))), QRectF(64, 0, 1056, 36));
     EXPECT_FLOAT_EQ(ui.win().content_width(), 1056.0f);
-    for (const char* gone : {"SidebarBrand", "SidebarToggle", "SidebarNavLabel", "SidebarNavCount", "ActionButtonLabel"}) {
+    for (const char* gone :
+         {"SidebarBrand", "SidebarToggle", "SidebarNavLabel", "SidebarNavCount", "ActionButtonLabel"}) {
         EXPECT_EQ(ui.find(QString::fromUtf8(gone), ui.get(QStringLiteral("Sidebar"))), nullptr) << gone;
     }
     EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("SidebarLogo"))), QRectF(15, 10, 34, 34));
@@ -198,7 +203,8 @@ TEST(MainWindow, SidebarCollapsesAndExpandsWithoutCallbacks) {
     EXPECT_EQ(UiWindow::scene_rect(add), QRectF(10, 80, 44, 34));
     EXPECT_EQ(color_of(add), QColor(QStringLiteral("#2d5e40")));
     // Centring snaps to whole pixels.
-    EXPECT_NEAR(UiWindow::scene_rect(ui.get(QStringLiteral("AppIcon"), add)).left(), 10 + (44 - 15) / 2.0, 0.5);
+    EXPECT_NEAR(UiWindow::scene_rect(ui.get(QStringLiteral("AppIcon"), add)).left(), 10 + (44 - 15) / 2.0,
+                0.5);
     const std::vector<QQuickItem*> entries = ui.find_all(QStringLiteral("SidebarNavItem"));
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(UiWindow::scene_rect(entries[0]), QRectF(10, 124, 44, 32));
@@ -263,7 +269,8 @@ TEST(MainWindow, ToastShowsItsTextAtTheHeaderEndUntilCleared) {
     EXPECT_DOUBLE_EQ(bubble.height(), 28.0);
     EXPECT_DOUBLE_EQ(bubble.right(), 1120.0 - 16.0);
     EXPECT_NEAR(bubble.width(), text->implicitWidth() + 20.0, 1.0) << "the header row rounds to whole pixels";
-    EXPECT_DOUBLE_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox"))).right(), bubble.left() - 8.0);
+    EXPECT_DOUBLE_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox"))).right(),
+                     bubble.left() - 8.0);
 
     ui.win().set_search_text(u8("luật"));
     ui.win().set_update_banner_text(u8("Đã có phiên bản mới v2.1.0."));
@@ -281,7 +288,8 @@ TEST(UpdateBanner, PushesThePageDownAndOffersItsButtons) {
     ui.win().set_update_available(true);
     ui.settle();
     EXPECT_EQ(ui.find(QStringLiteral("UpdateBanner")), nullptr);
-    EXPECT_EQ(ui.find(QStringLiteral("UpdateNowButton")), nullptr) << "the install button lives in the banner";
+    EXPECT_EQ(ui.find(QStringLiteral("UpdateNowButton")), nullptr)
+        << "the install button lives in the banner";
 
     ui.win().set_update_banner_text(u8("Có bản cập nhật mới"));
     ui.win().set_update_banner_visible(true);
@@ -393,12 +401,13 @@ TEST_P(ConfirmDialogLooks, ShowsItsTextsButtonsAndAnswers) {
 INSTANTIATE_TEST_SUITE_P(
     Uses, ConfirmDialogLooks,
     ::testing::Values(
-        ConfirmRow{"danger", "Chuyển vào thùng rác?",
-                   "Văn bản \"Nghị định 15/2024\" sẽ được chuyển vào thùng rác. Bạn có thể khôi phục lại sau từ mục "
-                   "Thùng rác ở thanh bên trái.",
-                   "Chuyển vào thùng rác", true, true, "#ef4444"},
-        ConfirmRow{"confirmation", "Trùng số / ký hiệu", "Đã có văn bản cùng số / ký hiệu.", "Vẫn lưu", false, true,
-                   "#2d5e40"},
+        ConfirmRow{
+            "danger", "Chuyển vào thùng rác?",
+            "Văn bản \"Nghị định 15/2024\" sẽ được chuyển vào thùng rác. Bạn có thể khôi phục lại sau từ mục "
+            "Thùng rác ở thanh bên trái.",
+            "Chuyển vào thùng rác", true, true, "#ef4444"},
+        ConfirmRow{"confirmation", "Trùng số / ký hiệu", "Đã có văn bản cùng số / ký hiệu.", "Vẫn lưu", false,
+                   true, "#2d5e40"},
         ConfirmRow{"message", "Đang sao lưu / khôi phục",
                    "Ứng dụng đang xuất/nhập sao lưu. Hãy chờ xong rồi sửa dữ liệu.", "Đóng", false, false,
                    "#2d5e40"}),
@@ -424,14 +433,10 @@ struct EscapeStep {
 TEST(MainWindow, EscapeClosesTheTopmostOverlayOnly) {
     UiWindow ui;
     const EscapeStep steps[] = {
-        {"crdfs", "on_confirm_cancelled"},
-        {"rdfs", "on_close_relations_dialog"},
-        {"dfs", "on_close_detail"},
-        {"fs", "on_close_document_form"},
-        {"cf", "on_confirm_cancelled"},
-        {"f", "on_close_document_form"},
-        {"dr", "on_close_relations_dialog"},
-        {"s", ""},
+        {"crdfs", "on_confirm_cancelled"},   {"rdfs", "on_close_relations_dialog"},
+        {"dfs", "on_close_detail"},          {"fs", "on_close_document_form"},
+        {"cf", "on_confirm_cancelled"},      {"f", "on_close_document_form"},
+        {"dr", "on_close_relations_dialog"}, {"s", ""},
     };
     for (const EscapeStep& step : steps) {
         SCOPED_TRACE(step.open);

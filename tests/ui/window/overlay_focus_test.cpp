@@ -72,9 +72,9 @@ std::vector<std::string> page_state(const UiWindow& ui) {
 struct Overlay {
     const char* name;
     std::vector<const char*> visible_flags;  // set in this order; the last one is the topmost
-    const char* overlay;                      // objectName of the topmost overlay's root
-    std::vector<std::string> cycle;           // its inputs in Tab order (empty: the overlay itself)
-    std::vector<std::string> allowed_calls;   // what typing into it may raise
+    const char* overlay;                     // objectName of the topmost overlay's root
+    std::vector<std::string> cycle;          // its inputs in Tab order (empty: the overlay itself)
+    std::vector<std::string> allowed_calls;  // what typing into it may raise
 };
 
 const std::vector<Overlay> OVERLAYS = {
@@ -82,8 +82,8 @@ const std::vector<Overlay> OVERLAYS = {
     {"document form",
      {"document_form_visible"},
      "DocumentFormDialog",
-     {"FormCodeInput", "FormTitleInput", "FormTypeInput", "FormFieldInput", "FormIssuerInput", "FormDateInput",
-      "FormSignerInput", "FormPositionInput", "FormNoteInput"},
+     {"FormCodeInput", "FormTitleInput", "FormTypeInput", "FormFieldInput", "FormIssuerInput",
+      "FormDateInput", "FormSignerInput", "FormPositionInput", "FormNoteInput"},
      {}},
     {"detail dialog", {"detail_dialog_visible"}, "DocumentDetailDialog", {}, {}},
     {"relations over detail",
@@ -91,8 +91,16 @@ const std::vector<Overlay> OVERLAYS = {
      "RelationsDialog",
      {"RelationKindInput", "RelationDirectionInput", "RelationFilterInput", "RelationTargetInput"},
      {"on_link_filter_changed"}},
-    {"confirmation over the form", {"document_form_visible", "confirm_dialog_visible"}, "ConfirmDialog", {}, {}},
-    {"confirmation over the search popup", {"search_popup_visible", "confirm_dialog_visible"}, "ConfirmDialog", {}, {}},
+    {"confirmation over the form",
+     {"document_form_visible", "confirm_dialog_visible"},
+     "ConfirmDialog",
+     {},
+     {}},
+    {"confirmation over the search popup",
+     {"search_popup_visible", "confirm_dialog_visible"},
+     "ConfirmDialog",
+     {},
+     {}},
 };
 
 class OverlayFocus : public ::testing::TestWithParam<Overlay> {};
@@ -119,7 +127,8 @@ TEST_P(OverlayFocus, TabCyclesInsideAndNoKeyReachesThePage) {
     std::vector<std::string> forward;
     for (int k = 0; k < presses; ++k) {
         ui.press_key(Qt::Key_Tab);
-        ASSERT_TRUE(holds(overlay, ui.quick_window()->activeFocusItem())) << "Tab " << k << ": " << focused_name(ui, {});
+        ASSERT_TRUE(holds(overlay, ui.quick_window()->activeFocusItem()))
+            << "Tab " << k << ": " << focused_name(ui, {});
         if (!row.cycle.empty()) forward.push_back(focused_name(ui, row.cycle));
     }
     for (int k = 0; k < static_cast<int>(forward.size()); ++k) {
@@ -140,15 +149,16 @@ TEST_P(OverlayFocus, TabCyclesInsideAndNoKeyReachesThePage) {
     }
 
     // Typing, arrows and paging keys stay in the overlay: the page keeps its state.
-    for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End,
-                        Qt::Key_Home, Qt::Key_Left, Qt::Key_Right}) {
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown,
+                        Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Right}) {
         ui.press_key(key);
         ASSERT_TRUE(holds(overlay, ui.quick_window()->activeFocusItem())) << focused_name(ui, {});
     }
     EXPECT_EQ(page_state(ui), before);
     for (const std::string& call : ui.calls()) {
         const std::string name = call.substr(0, call.find('('));
-        EXPECT_NE(std::find(row.allowed_calls.begin(), row.allowed_calls.end(), name), row.allowed_calls.end())
+        EXPECT_NE(std::find(row.allowed_calls.begin(), row.allowed_calls.end(), name),
+                  row.allowed_calls.end())
             << call;
     }
 
