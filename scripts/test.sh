@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in three builds:
-#   1. build/ (or $KAVELO_BUILD_DIR): the program and every suite;
+# Builds everything and runs every test, in four builds:
+#   1. build/ (or $KAVELO_BUILD_DIR): the program and every suite, after a check that every
+#      C++ file is formatted as .clang-format says;
+#   1b. build-fuzz/: the libFuzzer targets of tests/fuzz, built with clang, each run briefly;
 #   2. build-asan/: the same with AddressSanitizer and UndefinedBehaviorSanitizer: the core,
 #      controller and UI suites under them (any fault or leak fails; Qt's own leaks are
 #      suppressed in tests/sanitizers/lsan.supp; the timed end-to-end checks are left out);
@@ -19,6 +21,8 @@ step_done() { echo "== test.sh: $1 took $((SECONDS - step_start)) s"; }
 
 step "native build and tests"
 "$root/scripts/build.sh"
+# Every C++ file as the project's .clang-format writes it (set-up installs clang-format).
+"$root/scripts/check_format.sh"
 (cd "${KAVELO_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 step_done "native build and tests"
 
