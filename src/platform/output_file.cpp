@@ -32,21 +32,37 @@ HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem::path& path,
                                                            std::size_t buffer_size) {
+    Options options;
+    options.buffer_size = std::max<std::size_t>(buffer_size, 1);
+    return create_new(path, options);
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem::path& path,
+                                                           const Options& options) {
     using R = Result<std::unique_ptr<OutputFile>>;
     std::unique_ptr<OutputFile> f(new OutputFile());
 #ifdef _WIN32
+    if (options.replace) DeleteFileW(path.c_str());  // a link is deleted itself, not its target
     // CREATE_NEW fails on any existing name, a link included, so nothing is followed.
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_text());
     f->handle_ = reinterpret_cast<std::intptr_t>(h);
 #else
+    // Whatever stays at the name makes the exclusive creation fail; the reason it could not be
+    // removed (a folder, say) is then the better message.
+    const int unlink_error = !options.replace || ::unlink(path.c_str()) == 0 ? 0 : errno;
+    const mode_t mode = options.access == Access::program ? 0700 : options.access == Access::owner ? 0600 : 0644;
     errno = 0;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return R::failure(last_error_text());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        if (errno == EEXIST && unlink_error != 0 && unlink_error != ENOENT) errno = unlink_error;
+        return R::failure(last_error_text());
+    }
     f->handle_ = fd;
 #endif
     f->open_ = true;
-    f->capacity_ = std::max<std::size_t>(buffer_size, 1);
+    f->capacity_ = options.buffer_size;
     f->buffer_.reserve(f->capacity_);
     return f;
 }
@@ -90,6 +106,7 @@ Status OutputFile::write_through(const char* data, std::size_t size) {
         data += n;
         size -= n;
         file_position_ += n;
+        written_end_ = std::max(written_end_, file_position_);
     }
     return {};
 }
@@ -131,6 +148,33 @@ Status OutputFile::seek(std::int64_t offset, Origin origin) {
     file_position_ = static_cast<std::uint64_t>(now);
 #endif
     return {};
+}
+
+void OutputFile::start_write_back() {
+    if (failed() || !open_ || !flush_buffer()) return;
+#ifdef __linux__
+    if (written_end_ <= write_back_from_) return;
+    (void)::sync_file_range(static_cast<int>(handle_), static_cast<off64_t>(write_back_from_),
+                            static_cast<off64_t>(written_end_ - write_back_from_), SYNC_FILE_RANGE_WRITE);
+    write_back_from_ = written_end_;
+#endif
+}
+
+Status OutputFile::sync() {
+    if (failed() || !open_) return fail(error_text());
+    if (auto st = flush_buffer(); !st) return st;
+#ifdef _WIN32
+    if (!FlushFileBuffers(as_handle(handle_))) return fail(last_error_text());
+#else
+    errno = 0;
+    if (::fsync(static_cast<int>(handle_)) != 0) return fail(last_error_text());
+#endif
+    return {};
+}
+
+Status OutputFile::close() {
+    if (!open_) return {};
+    return finish(false);
 }
 
 Status OutputFile::finish(bool sync) {

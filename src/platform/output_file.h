@@ -15,13 +15,28 @@ namespace kavelo::platform {
 // A new file written through a buffer of its own. It is created exclusively and never
 // through a symbolic link at its name, so it can neither truncate nor replace anything that
 // was already there. Errors are the system's own messages; after the first failure every
-// later operation fails with the same text.
+// later operation fails with the same text. One thread at a time.
 class OutputFile {
 public:
     enum class Origin { START, CURRENT, END };
 
+    // Who may use the file: `shared` is readable by others (0644 before the umask), `owner`
+    // is for the user alone (0600), `program` is the user's alone and executable (0700).
+    // On Windows the folder's ACL decides.
+    enum class Access { shared, owner, program };
+
+    struct Options {
+        // 0: every write goes straight to the system.
+        std::size_t buffer_size = 8192;
+        // Removes whatever sits at the name first, a symbolic link included (the link, never
+        // its target). A link planted between the two steps still makes the creation fail.
+        bool replace = false;
+        Access access = Access::shared;
+    };
+
     static Result<std::unique_ptr<OutputFile>> create_new(const std::filesystem::path& path,
                                                           std::size_t buffer_size = 8192);
+    static Result<std::unique_ptr<OutputFile>> create_new(const std::filesystem::path& path, const Options& options);
     // Closes without flushing what is still buffered; the file stays as far as it was written.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -32,6 +47,14 @@ public:
     std::uint64_t position() const { return file_position_ + buffer_.size(); }
     // Writes out the buffer and moves the write position.
     Status seek(std::int64_t offset, Origin origin);
+    // Writes out the buffer and asks the system to begin writing what it holds to the disk,
+    // without waiting, so that a later sync() has less left to do. Only Linux starts the
+    // write-back; a failure shows in the next operation.
+    void start_write_back();
+    // Writes out the buffer and forces the file to stable storage.
+    Status sync();
+    // Writes out the buffer and closes the file; does nothing once the file is closed.
+    Status close();
     // Writes out the buffer, with `sync` forces the file to stable storage, and closes it.
     Status finish(bool sync);
 
@@ -50,6 +73,8 @@ private:
     std::vector<char> buffer_;
     std::size_t capacity_ = 0;
     std::uint64_t file_position_ = 0;
+    std::uint64_t written_end_ = 0;      // past the last byte written to the system
+    std::uint64_t write_back_from_ = 0;  // where the next write-back starts
     std::string error_;
 };
 

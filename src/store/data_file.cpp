@@ -18,6 +18,7 @@
 #include "model/dates.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
+#include "platform/output_file.h"
 #include "store/json_text.h"
 #include "text/unicode.h"
 
@@ -583,7 +584,7 @@ unsigned builder_count(std::size_t slices) {
 
 // Writes the data file's text to `file`: builder threads fill a ring of reused buffers with
 // the slices in order while this thread writes each one as soon as it is ready.
-Status write_data_text(platform::NewFile& file, const Data& data) {
+Status write_data_text(platform::OutputFile& file, const Data& data) {
     const DataJsonSlices slices(data, SLICE_ITEMS);
     const std::size_t n = slices.count();
     std::size_t since_write_back = 0;
@@ -701,16 +702,19 @@ void keep_previous(const std::filesystem::path& data, const std::filesystem::pat
 // Writes and syncs data.json.tmp. On failure the file is left as it is, for the next save
 // to replace.
 Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) {
-    auto file = platform::NewFile::create(tmp_path);
+    platform::OutputFile::Options options;
+    options.buffer_size = 0;  // the slices are written whole
+    options.replace = true;
+    auto file = platform::OutputFile::create_new(tmp_path, options);
     if (!file) return Status::failure(file.error());
     Status st;
     try {
-        st = write_data_text(*file, data);
+        st = write_data_text(**file, data);
     } catch (const std::exception& e) {
         st = Status::failure(e.what());  // a thread that could not start, or memory
     }
-    if (st) st = file->sync();
-    (void)file->close();  // after a sync, closing has nothing left to report
+    if (st) st = (*file)->sync();
+    (void)(*file)->close();  // after a sync, closing has nothing left to report
     return st;
 }
 

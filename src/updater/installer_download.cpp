@@ -1,8 +1,10 @@
 #include "updater/installer_download.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/private_files.h"
 #include "updater/https_get.h"
@@ -16,9 +18,12 @@ namespace {
 class InstallerFile {
 public:
     Status create(const std::filesystem::path& path) {
-        auto made = platform::ExclusiveFile::create(path, platform::ExclusiveFile::Kind::program);
+        platform::OutputFile::Options options;
+        options.buffer_size = 0;  // each chunk goes straight to the file
+        options.access = platform::OutputFile::Access::program;
+        auto made = platform::OutputFile::create_new(path, options);
         if (!made) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + made.error());
-        file_.emplace(std::move(*made));
+        file_ = std::move(*made);
         return {};
     }
 
@@ -34,7 +39,7 @@ public:
     }
 
 private:
-    std::optional<platform::ExclusiveFile> file_;
+    std::unique_ptr<platform::OutputFile> file_;
 };
 
 bool name_char_ok(char c) {

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/known_folders.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/private_files.h"
 #include "platform/utf16_paths.h"
@@ -75,7 +76,7 @@ TEST(WidePaths, KeptCopyHoldsTheContent) {
     EXPECT_EQ(names_in(folder), (std::set<std::string>{"sổ.json", "sổ.json.bak"}));
 }
 
-TEST(WidePaths, PrivateFolderAndExclusiveFile) {
+TEST(WidePaths, PrivateFolderAndProgramFile) {
     kavelo::testing::TempDir dir;
     auto folder = dir.path() / path_from_utf8("Riêng tư");
     auto made = create_private_folder(folder);
@@ -87,14 +88,17 @@ TEST(WidePaths, PrivateFolderAndExclusiveFile) {
 
     auto path = folder / path_from_utf8("bộ cài.exe");
     {
-        auto file = ExclusiveFile::create(path, ExclusiveFile::Kind::program);
+        OutputFile::Options program;
+        program.buffer_size = 0;
+        program.access = OutputFile::Access::program;
+        auto file = OutputFile::create_new(path, program);
         ASSERT_TRUE(file.ok()) << file.error();
-        ASSERT_TRUE(file->write("MZ").ok());
-        ASSERT_TRUE(file->sync().ok());
-        ASSERT_TRUE(file->close().ok());
+        ASSERT_TRUE((*file)->write("MZ").ok());
+        ASSERT_TRUE((*file)->sync().ok());
+        ASSERT_TRUE((*file)->close().ok());
     }
     EXPECT_EQ(read_file(path).value(), "MZ");
-    EXPECT_FALSE(ExclusiveFile::create(path).ok());  // never an existing file
+    EXPECT_FALSE(OutputFile::create_new(path).ok());  // never an existing file
 
     auto secret = folder / path_from_utf8("khóa bí mật");
     kavelo::testing::write_bytes(folder / path_from_utf8("khóa bí mật.tmp"), "leftover");
@@ -105,6 +109,7 @@ TEST(WidePaths, PrivateFolderAndExclusiveFile) {
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(folder).permissions() & perms::all, perms::owner_all);
     EXPECT_EQ(std::filesystem::status(secret).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_all);
 #endif
 }
 
