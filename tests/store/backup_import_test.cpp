@@ -876,6 +876,35 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
     }
 }
 
+TEST(RecoverInterruptedRestore, JournalsNeverLeadThroughLinks) {
+    const std::string old_name = "files.old-0123456789abcdef", journal = old_name + ".restore";
+    for (bool link_journal : {false, true}) {
+        SCOPED_TRACE(link_journal ? "journal is a link" : "set-aside name is a link");
+        TempDir dir, outside;
+        fs::create_directories(dir / "files");
+        write_bytes(dir / "files" / "a.pdf", "current");
+        write_bytes(dir / "data.json", "{}");
+        fs::create_directories(outside / "folder");
+        write_bytes(outside / "folder" / "x", "outside");
+        write_bytes(outside / "digest", std::string(64, 'a') + "\n");
+        if (link_journal) {
+            fs::create_directory(dir / old_name);
+            write_bytes(dir / old_name / "b.pdf", "previous");
+            fs::create_symlink(outside / "digest", dir / journal);
+        } else {
+            write_bytes(dir / journal, std::string(64, 'a') + "\n");
+            fs::create_directory_symlink(outside / "folder", dir / old_name);
+        }
+        recover_interrupted_restore(dir.path());
+        // Nothing read through a link decides anything: the link goes or stays, its target is kept.
+        EXPECT_EQ(read_bytes(dir / "files" / "a.pdf"), "current");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / journal)));
+        EXPECT_EQ(read_bytes(outside / "folder" / "x"), "outside");
+        EXPECT_EQ(read_bytes(outside / "digest"), std::string(64, 'a') + "\n");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / old_name)));
+    }
+}
+
 TEST(RecoverInterruptedRestore, JournalDigestIsThatOfTheSavedDataFile) {
     TempDir dir;
     model::Data data = sample_store(dir.path());
