@@ -23,6 +23,7 @@
 #include "store/backup_export.h"
 #include "store/backup_io.h"
 #include "store/json_stream.h"
+#include "store/json_text.h"
 #include "store/zip_reader.h"
 #include "text/unicode.h"
 
@@ -516,11 +517,47 @@ std::optional<fs::path> unused_name(const fs::path& dir, std::string_view prefix
     return std::nullopt;
 }
 
+fs::path journal_path(const fs::path& set_aside) {
+    fs::path p = set_aside;
+    p += RESTORE_JOURNAL_SUFFIX;
+    return p;
+}
+
+// A name for setting the attachments folder aside whose journal name is free as well.
+std::optional<fs::path> unused_set_aside_name(const fs::path& dir) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path p = dir / (std::string(OLD_FILES_PREFIX) + model::random_hex_token());
+        std::error_code ec1, ec2;
+        if (!fs::exists(fs::symlink_status(p, ec1)) && !fs::exists(fs::symlink_status(journal_path(p), ec2)))
+            return p;
+    }
+    return std::nullopt;
+}
+
+// Creates the journal (exclusively, never through a link) with `digest` and forces it and
+// its folder entry to the disk. On failure nothing of it is left.
+Status write_journal(const fs::path& journal, const std::string& digest) {
+    auto out = OutputFile::create_new(journal, 128);
+    if (!out) return Status::failure(out.error());
+    const Status written = (*out)->write(digest + "\n");
+    const Status finished = (*out)->finish(true);  // repeats the write's failure, if any
+    if (!written || !finished) {
+        std::error_code ignored;
+        fs::remove(journal, ignored);
+        return written ? finished : written;
+    }
+    platform::sync_folder(journal.parent_path());
+    return {};
+}
+
 // Swaps the staged folder in as the attachments folder, keeping the previous one aside until
 // the data file is saved. The previous folder is set aside under its own name before the
 // staged one takes its place, so that a run cut short between the two steps leaves it where
 // start-up finds it and puts it back (recover_interrupted_restore); the staging folder, which
-// start-up removes, never holds the previous attachments.
+// start-up removes, never holds the previous attachments. Before anything moves, a journal
+// beside the set-aside folder records the digest of the data file about to be saved: a run
+// cut short after the swap leaves start-up able to tell whether that save happened, and so
+// which attachments folder the data file on the disk describes.
 Status replace_attachments_and_save(StoreLocation& location, const Data& store, const fs::path& staging) {
     const fs::path files = location.dir / "files";
     std::error_code ec;
@@ -533,21 +570,37 @@ Status replace_attachments_and_save(StoreLocation& location, const Data& store, 
         }
         return {};
     }
-    auto old = unused_name(location.dir, OLD_FILES_PREFIX);
+    auto old = unused_set_aside_name(location.dir);
     if (!old) return failure_of(std::make_error_code(std::errc::file_exists));
-    if (auto e = rename_no_replace(files, *old)) return failure_of(e);
+    const fs::path journal = journal_path(*old);
+    if (auto st = write_journal(journal, data_file_sha256(store)); !st) return st;
+    auto drop_journal = [&] {
+        std::error_code ignored;
+        fs::remove(journal, ignored);
+        platform::sync_folder(location.dir);
+    };
+    if (auto e = rename_no_replace(files, *old)) {
+        drop_journal();
+        return failure_of(e);
+    }
     if (auto e = rename_no_replace(staging, files)) {
-        (void)rename_no_replace(*old, files);
+        // Where the previous folder cannot go back, the journal stays for start-up to finish.
+        if (!rename_no_replace(*old, files)) drop_journal();
         return failure_of(e);
     }
     platform::sync_folder(location.dir);
 
     if (auto st = save_data(location, store); !st) {
-        if (!rename_no_replace(files, staging)) (void)rename_no_replace(*old, files);
+        bool restored = false;
+        if (!rename_no_replace(files, staging)) restored = !rename_no_replace(*old, files);
         platform::sync_folder(location.dir);
+        if (restored) drop_journal();
         return st;
     }
+    // The journal goes even when part of the previous folder stays: kept, it would describe
+    // a data file that later saves replace.
     fs::remove_all(*old, ec);
+    drop_journal();
     return {};
 }
 
@@ -713,6 +766,17 @@ Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const f
     }
 }
 
+std::string data_file_sha256(const Data& data) {
+    const DataJsonSlices slices(data);
+    Sha256 sha;
+    std::string buffer;
+    for (std::size_t i = 0; i < slices.count(); ++i) {
+        const std::size_t used = slices.write(i, buffer);
+        sha.update(std::string_view(buffer.data(), used));
+    }
+    return sha.hex_final();
+}
+
 FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe) {
     return free_space_probe.exchange(probe ? probe : &platform::free_space);
 }
@@ -726,11 +790,128 @@ bool is_restore_folder_name(const std::string& name, std::string_view prefix) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+bool is_hex_digest(std::string_view text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// "files.old-" + 16 hex digits + ".restore".
+bool is_journal_name(const std::string& name) {
+    const std::size_t suffix = RESTORE_JOURNAL_SUFFIX.size();
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, RESTORE_JOURNAL_SUFFIX) != 0) return false;
+    return is_restore_folder_name(name.substr(0, name.size() - suffix), OLD_FILES_PREFIX);
+}
+
+bool exists_no_follow(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool is_folder_no_follow(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+// The digest a journal holds; nothing when it is not a plain file holding one.
+std::optional<std::string> read_journal(const fs::path& journal) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(journal, ec))) return std::nullopt;
+    auto in = InputFile::open(journal, 256);
+    if (!in) return std::nullopt;
+    char buffer[128];
+    std::size_t length = 0;
+    while (length < sizeof buffer) {
+        auto n = (*in)->read(buffer + length, sizeof buffer - length);
+        if (!n) return std::nullopt;
+        if (*n == 0) break;
+        length += *n;
+    }
+    std::string_view text(buffer, length);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!is_hex_digest(text)) return std::nullopt;
+    return std::string(text);
+}
+
+// The SHA-256 of data.json as it is on the disk: empty when there is none, nothing when it
+// cannot be read.
+std::optional<std::string> stored_data_digest(const fs::path& data_dir) {
+    const fs::path path = data_dir / DATA_FILE;
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found) return std::string();
+    if (ec) return std::nullopt;
+    auto in = InputFile::open(path, STAGE_CHUNK);
+    if (!in) return std::nullopt;
+    Sha256 sha;
+    std::vector<char> buffer(STAGE_CHUNK);
+    while (true) {
+        auto n = (*in)->read(buffer.data(), buffer.size());
+        if (!n) return std::nullopt;
+        if (*n == 0) break;
+        sha.update(std::string_view(buffer.data(), *n));
+    }
+    return sha.hex_final();
+}
+
+// Settles one restore that left its journal: afterwards the attachments folder is the one
+// data.json describes, and neither the journal nor the other folder is left.
+void settle_journal(const fs::path& data_dir, const fs::path& journal) {
+    const std::string journal_name = platform::path_to_utf8(journal.filename());
+    const fs::path old =
+        data_dir / platform::path_from_utf8(journal_name.substr(0, journal_name.size() - RESTORE_JOURNAL_SUFFIX.size()));
+    const fs::path files = data_dir / "files";
+    auto drop_journal = [&] {
+        std::error_code ignored;
+        fs::remove(journal, ignored);  // a link of that name goes, never what it points to
+        platform::sync_folder(data_dir);
+    };
+    if (!is_folder_no_follow(old)) {
+        // Stopped before the swap, or after the previous folder was removed.
+        drop_journal();
+        return;
+    }
+    if (!exists_no_follow(files)) {
+        // Set aside, and the new attachments never arrived: data.json is still the old one.
+        if (!rename_no_replace(old, files)) {
+            platform::sync_folder(data_dir);
+            drop_journal();
+        }
+        return;
+    }
+    const auto expected = read_journal(journal);
+    const auto stored = expected ? stored_data_digest(data_dir) : std::nullopt;
+    if (!stored) {
+        // Nothing to tell the two folders apart by: both stay, as without a journal.
+        drop_journal();
+        return;
+    }
+    std::error_code ec;
+    if (*stored == *expected) {
+        // The new data file was saved: only the removal of the previous folder was left.
+        fs::remove_all(old, ec);
+        drop_journal();
+        return;
+    }
+    // The save never happened: the previous attachments go back with the data file that
+    // describes them, and the new ones go the way of a staging folder.
+    auto aside = unused_name(data_dir, STAGING_PREFIX);
+    if (!aside || rename_no_replace(files, *aside)) return;
+    if (rename_no_replace(old, files)) {
+        (void)rename_no_replace(*aside, files);
+        platform::sync_folder(data_dir);
+        return;
+    }
+    platform::sync_folder(data_dir);
+    drop_journal();
+    fs::remove_all(*aside, ec);
+}
+
 }  // namespace
 
 void recover_interrupted_restore(const fs::path& data_dir) {
     std::error_code ec;
-    std::vector<fs::path> old_folders;
+    std::vector<fs::path> old_folders, journals;
     fs::directory_iterator it(data_dir, ec), end;
     if (ec) return;
     for (; it != end; it.increment(ec)) {
@@ -743,8 +924,12 @@ void recover_interrupted_restore(const fs::path& data_dir) {
             fs::remove_all(it->path(), ignored);  // a link of that name goes, never what it points to
         } else if (is_folder && is_restore_folder_name(name, OLD_FILES_PREFIX)) {
             old_folders.push_back(it->path());
+        } else if (!is_folder && is_journal_name(name)) {
+            journals.push_back(it->path());
         }
     }
+    for (const auto& journal : journals) settle_journal(data_dir, journal);
+    std::erase_if(old_folders, [](const fs::path& p) { return !is_folder_no_follow(p); });
     const fs::path files = data_dir / "files";
     if (old_folders.empty() || fs::exists(fs::symlink_status(files, ec))) return;
     // The attachments were set aside and the new ones never arrived: the data file still

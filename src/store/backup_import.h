@@ -51,6 +51,9 @@ struct ImportedBackup {
 
 inline constexpr std::string_view STAGING_PREFIX = "files.staging-";
 inline constexpr std::string_view OLD_FILES_PREFIX = "files.old-";
+// A replacing restore's journal: the set-aside folder's name plus this, holding the SHA-256
+// (64 lower-case hex digits) of the data file the restore is about to save.
+inline constexpr std::string_view RESTORE_JOURNAL_SUFFIX = ".restore";
 
 // Vietnamese texts of a file that is not a usable backup.
 inline constexpr std::string_view CANNOT_READ_FILE_ERROR = "Không đọc được file: ";
@@ -73,9 +76,15 @@ inline constexpr std::uint64_t RESTORE_SPACE_MARGIN = std::uint64_t{64} << 20;
 using FreeSpaceProbe = Result<std::uint64_t> (*)(const std::filesystem::path&);
 FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe);
 
+// The SHA-256 (64 lower-case hex digits) of the exact text save_data writes for `data`.
+std::string data_file_sha256(const model::Data& data);
+
 // Makes a data folder whose last restore was cut short consistent again, before it is
-// loaded: leftover staging folders are removed, and when the attachments folder is missing
-// while the previous one still waits under "files.old-", it is put back. Start-up.
+// loaded: leftover staging folders are removed; a set-aside folder with a journal is either
+// dropped (data.json is the one the journal names: the restore was saved) or put back in
+// place of the new attachments (it was not); and when the attachments folder is missing
+// while a previous one without a journal still waits under "files.old-", it is put back.
+// Links are removed or left, never followed. Start-up.
 void recover_interrupted_restore(const std::filesystem::path& data_dir);
 
 // Reads a ZIP backup (extension "zip" in any case) or a JSON backup and stages its

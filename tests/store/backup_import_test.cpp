@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "store/backup_test_support.h"
+#include "model/attachments.h"
 #include "model/categories.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "store/backup_export.h"
 #include "store/data_file.h"
 #include "support/temp_dir.h"
@@ -813,6 +815,123 @@ TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
         recover_interrupted_restore(dir.path());
         EXPECT_EQ(testing::entry_names(dir.path()), row.after);
         if (row.folders.front() == old) EXPECT_EQ(read_bytes(dir / "files" / "x"), old);
+    }
+}
+
+// Where a replacing restore can be cut short, as the folder it leaves behind: the journal,
+// the set-aside folder, the new attachments in place, the new data file saved.
+TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
+    struct Row {
+        const char* name;
+        bool set_aside;      // files.old-<token> holds the previous attachments
+        bool new_files;      // files holds the new attachments (else the previous ones, or none)
+        bool saved;          // data.json is the new one
+        bool expect_new;
+    };
+    const std::vector<Row> rows = {
+        {"journal only", false, false, false, false},
+        {"set aside, no files", true, false, false, false},
+        {"swapped, data file not yet saved", true, true, false, false},
+        {"saved, old folder not yet removed", true, true, true, true},
+        {"saved and removed, journal left", false, true, true, true},
+    };
+    const std::string old_name = "files.old-0123456789abcdef";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir, fresh;
+        // Previous store: doc_1 and doc_2; new one: doc_2 (another file) and doc_3.
+        model::Data before;
+        before.docs = {make_doc("doc_1", "Cũ một", "1/A"), make_doc("doc_2", "Cũ hai", "2/A")};
+        attach(dir.path(), before.docs[0], "mot.pdf", "old one");
+        attach(dir.path(), before.docs[1], "hai.pdf", "old two");
+        ASSERT_TRUE(save(dir.path(), before));
+        model::Data after;
+        after.docs = {make_doc("doc_2", "Mới hai", "2/B"), make_doc("doc_3", "Mới ba", "3/B")};
+        attach(fresh.path(), after.docs[0], "hai.pdf", "new two");
+        attach(fresh.path(), after.docs[1], "ba.docx", "new three");
+        ASSERT_TRUE(save(fresh.path(), after));
+        const std::string new_text = read_bytes(fresh / "data.json");
+        const auto old_files = testing::snapshot(dir / "files");
+        const auto new_files = testing::snapshot(fresh / "files");
+
+        write_bytes(dir / (old_name + ".restore"), testing::sha256_hex(new_text) + "\n");
+        if (row.set_aside) fs::rename(dir / "files", dir / old_name);
+        else if (row.new_files) fs::remove_all(dir / "files");
+        if (row.new_files) fs::rename(fresh / "files", dir / "files");
+        if (row.saved) write_bytes(dir / "data.json", new_text);
+
+        recover_interrupted_restore(dir.path());
+
+        const model::Data& expected = row.expect_new ? after : before;
+        model::Data loaded = load(dir.path());
+        EXPECT_EQ(loaded, without_search_text(expected));
+        for (const auto& doc : loaded.docs) {
+            ASSERT_TRUE(doc.hasFile && doc.fileName);
+            auto path = model::attachment_path(dir.path(), doc.id, *doc.fileName);
+            auto want = row.expect_new ? new_files : old_files;
+            EXPECT_EQ(read_bytes(path), want.at(platform::path_to_utf8(path.filename()))) << doc.id;
+        }
+        EXPECT_EQ(testing::snapshot(dir / "files"), row.expect_new ? new_files : old_files);
+        EXPECT_EQ(testing::entry_names(dir.path()), (std::vector<std::string>{"data.json", "files"}));
+    }
+}
+
+TEST(RecoverInterruptedRestore, JournalsNeverLeadThroughLinks) {
+    const std::string old_name = "files.old-0123456789abcdef", journal = old_name + ".restore";
+    for (bool link_journal : {false, true}) {
+        SCOPED_TRACE(link_journal ? "journal is a link" : "set-aside name is a link");
+        TempDir dir, outside;
+        fs::create_directories(dir / "files");
+        write_bytes(dir / "files" / "a.pdf", "current");
+        write_bytes(dir / "data.json", "{}");
+        fs::create_directories(outside / "folder");
+        write_bytes(outside / "folder" / "x", "outside");
+        write_bytes(outside / "digest", std::string(64, 'a') + "\n");
+        if (link_journal) {
+            fs::create_directory(dir / old_name);
+            write_bytes(dir / old_name / "b.pdf", "previous");
+            fs::create_symlink(outside / "digest", dir / journal);
+        } else {
+            write_bytes(dir / journal, std::string(64, 'a') + "\n");
+            fs::create_directory_symlink(outside / "folder", dir / old_name);
+        }
+        recover_interrupted_restore(dir.path());
+        // Nothing read through a link decides anything: the link goes or stays, its target is kept.
+        EXPECT_EQ(read_bytes(dir / "files" / "a.pdf"), "current");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / journal)));
+        EXPECT_EQ(read_bytes(outside / "folder" / "x"), "outside");
+        EXPECT_EQ(read_bytes(outside / "digest"), std::string(64, 'a') + "\n");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / old_name)));
+    }
+}
+
+TEST(RecoverInterruptedRestore, JournalDigestIsThatOfTheSavedDataFile) {
+    TempDir dir;
+    model::Data data = sample_store(dir.path());
+    // Enough records for the data file to be written by several threads, slice by slice.
+    for (int i = 0; i < 9000; ++i) data.trash.push_back(make_doc("t" + std::to_string(i), "Đã xóa " + std::to_string(i)));
+    ASSERT_TRUE(save(dir.path(), data));
+    EXPECT_EQ(data_file_sha256(data), testing::sha256_hex(read_bytes(dir / "data.json")));
+}
+
+TEST(ImportBackup, SuccessfulReplaceLeavesNoJournal) {
+    for (const char* name : {"b.zip", "b.json"}) {
+        SCOPED_TRACE(name);
+        TempDir dir, src, out;
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        model::Data other;
+        other.docs = {make_doc("doc_2", "Thay", "9/Y")};
+        attach(src.path(), other.docs[0], "cv.docx", "replacing bytes");
+        export_to(src.path(), other, out / name);
+        auto job = import_job(dir.path(), data, out / name, ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(testing::entry_names(dir.path()), (std::vector<std::string>{"data.json", "data.json.bak", "files"}));
+        EXPECT_EQ(testing::snapshot(dir / "files"), testing::snapshot(src / "files"));
+        // Start-up afterwards changes nothing.
+        recover_interrupted_restore(dir.path());
+        EXPECT_EQ(testing::snapshot(dir / "files"), testing::snapshot(src / "files"));
     }
 }
 
