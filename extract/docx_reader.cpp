@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* BODY_ENTRY = "word/document.xml";
 
-bool is_tag_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_tag_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Appends `run` with the five XML entities replaced, each exactly once: "&amp;lt;" gives "&lt;".
 void append_unescaped(std::string& out, std::string_view run) {
@@ -68,12 +70,14 @@ std::string docx_xml_to_text(std::string_view xml) {
             continue;
         }
         std::size_t close = xml.find('>', i + 1);
-        std::string_view tag = close == std::string_view::npos ? xml.substr(i + 1) : xml.substr(i + 1, close - i - 1);
+        std::string_view tag =
+            close == std::string_view::npos ? xml.substr(i + 1) : xml.substr(i + 1, close - i - 1);
         i = close == std::string_view::npos ? xml.size() : close + 1;
 
         bool closing = !tag.empty() && tag.front() == '/';
         std::size_t name_start = tag.find_first_not_of('/');
-        std::string_view name = name_start == std::string_view::npos ? std::string_view() : tag.substr(name_start);
+        std::string_view name =
+            name_start == std::string_view::npos ? std::string_view() : tag.substr(name_start);
         std::size_t name_end = 0;
         while (name_end < name.size() && name[name_end] != '/' && !is_tag_space(name[name_end])) ++name_end;
         name = name.substr(0, name_end);
@@ -121,7 +125,8 @@ Result<std::string> read_docx_text(const std::filesystem::path& path) {
         ((stat.valid & ZIP_STAT_SIZE) && stat.size > DOCX_BODY_LIMIT)) {
         return Result<std::string>::failure(std::string(DOCX_NO_BODY));
     }
-    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    std::unique_ptr<zip_file_t, EntryCloser> entry(
+        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!entry) return Result<std::string>::failure(std::string(DOCX_NO_BODY));
 
     std::string xml;

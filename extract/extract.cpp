@@ -73,7 +73,9 @@ Result<std::string> read_txt_file(const std::filesystem::path& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > TXT_SIZE_LIMIT) return Result<std::string>::failure(std::string(TXT_TOO_LARGE));
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::string>::failure(platform::error_message(std::error_code(errno, std::generic_category())));
+    if (!in)
+        return Result<std::string>::failure(
+            platform::error_message(std::error_code(errno, std::generic_category())));
     TextCleaner cleaner;
     std::vector<char> chunk(1u << 20);
     std::size_t total = 0;
@@ -83,11 +85,15 @@ Result<std::string> read_txt_file(const std::filesystem::path& path) {
         if (total > TXT_SIZE_LIMIT) return Result<std::string>::failure(std::string(TXT_TOO_LARGE));
         cleaner.feed(std::string_view(chunk.data(), n));
     }
-    if (in.bad()) return Result<std::string>::failure(platform::error_message(std::error_code(EIO, std::generic_category())));
+    if (in.bad())
+        return Result<std::string>::failure(
+            platform::error_message(std::error_code(EIO, std::generic_category())));
     return cleaner.finish();
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 // Words joined with single blanks, lower-cased, in NFC so that a layer in decomposed form
 // compares equal to OCR output in composed form.
@@ -103,8 +109,10 @@ std::string collapse_key(std::string_view line) {
     for (std::size_t pos = 0; pos < line.size();) {
         std::size_t start = pos;
         char32_t cp = text::next_code_point(line, pos);
-        if (text::is_white_space(cp)) flush();
-        else word.append(line.substr(start, pos - start));
+        if (text::is_white_space(cp))
+            flush();
+        else
+            word.append(line.substr(start, pos - start));
     }
     flush();
     return text::to_nfc(text::to_lower(joined));
@@ -131,7 +139,8 @@ bool has_header_clue(std::string_view lowered) {
 
 // The OCR text of the listed pages. Holds the process-wide PDFium lock throughout: the
 // binding is made, used and released inside it.
-Result<std::string> ocr_pages(const TesseractSetup& setup, const std::filesystem::path& path, bool first_and_last) {
+Result<std::string> ocr_pages(const TesseractSetup& setup, const std::filesystem::path& path,
+                              bool first_and_last) {
     std::lock_guard lock(pdfium_lock());
     auto pdfium = bind_pdfium();
     if (!pdfium.ok()) return Result<std::string>::failure(pdfium.error());
@@ -171,7 +180,8 @@ std::string merge_header_lines(std::string_view ocr_text, std::string_view layer
         std::string trimmed = text::trim(line);
         if (trimmed.empty()) continue;
         std::string key = collapse_key(trimmed);
-        bool header = contains(key, "số:") || contains(key, "so:") || (contains(key, "ngày") && contains(key, "tháng"));
+        bool header =
+            contains(key, "số:") || contains(key, "so:") || (contains(key, "ngày") && contains(key, "tháng"));
         if (!header || layer_keys.count(key) != 0) continue;
         kept += trimmed;
         kept += '\n';
@@ -180,8 +190,8 @@ std::string merge_header_lines(std::string_view ocr_text, std::string_view layer
     return kept + std::string(layer);
 }
 
-Result<std::string> choose_pdf_text(const std::filesystem::path& path, const std::optional<std::string>& layer,
-                                    const ExtractOptions& options) {
+Result<std::string> choose_pdf_text(const std::filesystem::path& path,
+                                    const std::optional<std::string>& layer, const ExtractOptions& options) {
     if (layer) {
         std::string lowered = text::to_nfc(text::to_lower(*layer));
         if (count_letters(lowered) >= MIN_LAYER_LETTERS && has_header_clue(lowered)) return *layer;
@@ -221,20 +231,22 @@ Result<std::string> extract_text(const std::filesystem::path& path, const Extrac
     }
     if (!raw.ok()) return raw;
     std::string text = clean_text(*raw);
-    if (count_letters_or_digits(text) < MIN_TEXT_ALNUM) return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
+    if (count_letters_or_digits(text) < MIN_TEXT_ALNUM)
+        return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
     return text;
 }
 
 Result<parse::RecognitionResult> extract_and_recognize(const std::filesystem::path& path,
-                                                        const std::vector<std::string>& known_types,
-                                                        const std::vector<std::string>& known_issuers) {
+                                                       const std::vector<std::string>& known_types,
+                                                       const std::vector<std::string>& known_issuers) {
     try {
         auto text = extract_text(path);
         if (!text.ok()) return Result<parse::RecognitionResult>::failure(text.error());
         return parse::recognize_fields(*text, known_types, known_issuers);
     } catch (const std::exception& e) {
         // Out of memory on a huge file, for instance: a message, never a crash of the worker.
-        return Result<parse::RecognitionResult>::failure(std::string("Không đọc được nội dung từ file: ") + e.what());
+        return Result<parse::RecognitionResult>::failure(std::string("Không đọc được nội dung từ file: ") +
+                                                         e.what());
     }
 }
 

@@ -16,7 +16,8 @@ inline constexpr std::size_t MIN_LAYER_LETTERS = 50;
 
 inline constexpr std::string_view UNSUPPORTED_FORMAT =
     "Định dạng này chưa hỗ trợ nhận diện (hỗ trợ: PDF, DOCX, TXT, ảnh PNG/JPG).";
-inline constexpr std::string_view TOO_LITTLE_TEXT = "Không đọc được nội dung từ file (file trống hoặc ảnh quá mờ).";
+inline constexpr std::string_view TOO_LITTLE_TEXT =
+    "Không đọc được nội dung từ file (file trống hoặc ảnh quá mờ).";
 inline constexpr std::string_view PDF_NO_PAGES = "PDF không có trang nào.";
 inline constexpr std::string_view TXT_TOO_LARGE = "File TXT quá lớn để nhận diện (tối đa 64 MB).";
 // A text file larger than this is refused before it is read; every extraction keeps its peak
@@ -37,12 +38,13 @@ Result<std::string> extract_text(const std::filesystem::path& path, const Extrac
 // extract_text followed by field recognition against the store's types and issuing bodies.
 // A result with nothing recognised is still a result.
 Result<parse::RecognitionResult> extract_and_recognize(const std::filesystem::path& path,
-                                                        const std::vector<std::string>& known_types,
-                                                        const std::vector<std::string>& known_issuers);
+                                                       const std::vector<std::string>& known_types,
+                                                       const std::vector<std::string>& known_issuers);
 
 // The PDF text layer's choice: the layer itself, the layer behind OCR header lines of the
 // first page, or OCR of the first and last page when the layer is thin or missing.
-Result<std::string> choose_pdf_text(const std::filesystem::path& path, const std::optional<std::string>& layer,
+Result<std::string> choose_pdf_text(const std::filesystem::path& path,
+                                    const std::optional<std::string>& layer,
                                     const ExtractOptions& options = {});
 
 // The number and date lines of `ocr_text` that `layer` lacks, in front of the layer.

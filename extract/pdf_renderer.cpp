@@ -62,29 +62,29 @@ namespace kavelo::extract {
 
 namespace {
 
-#define KAVELO_PDFIUM_FUNCTIONS(X)                                                                      \
-    X(FPDF_InitLibrary, void (*)())                                                                     \
-    X(FPDF_DestroyLibrary, void (*)())                                                                  \
-    X(FPDF_LoadCustomDocument, FPDF_DOCUMENT (*)(FPDF_FILEACCESS*, const char*))                        \
-    X(FPDF_GetLastError, unsigned long (*)())                                                           \
-    X(FPDF_GetPageCount, int (*)(FPDF_DOCUMENT))                                                        \
-    X(FPDF_LoadPage, FPDF_PAGE (*)(FPDF_DOCUMENT, int))                                                 \
-    X(FPDF_ClosePage, void (*)(FPDF_PAGE))                                                              \
-    X(FPDF_GetPageWidthF, float (*)(FPDF_PAGE))                                                         \
-    X(FPDF_GetPageHeightF, float (*)(FPDF_PAGE))                                                        \
-    X(FPDFBitmap_CreateEx, FPDF_BITMAP (*)(int, int, int, void*, int))                                  \
-    X(FPDFBitmap_FillRect, FPDF_BOOL (*)(FPDF_BITMAP, int, int, int, int, unsigned long))               \
-    X(FPDF_RenderPageBitmap, void (*)(FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))            \
-    X(FPDF_GetFormType, int (*)(FPDF_DOCUMENT))                                                         \
-    X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE (*)(FPDF_DOCUMENT, void*))                       \
-    X(FPDFDOC_ExitFormFillEnvironment, void (*)(FPDF_FORMHANDLE))                                       \
-    X(FPDF_FFLDraw, void (*)(FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))    \
-    X(FPDFBitmap_GetWidth, int (*)(FPDF_BITMAP))                                                        \
-    X(FPDFBitmap_GetHeight, int (*)(FPDF_BITMAP))                                                       \
-    X(FPDFBitmap_GetFormat, int (*)(FPDF_BITMAP))                                                       \
-    X(FPDFBitmap_GetStride, int (*)(FPDF_BITMAP))                                                       \
-    X(FPDFBitmap_GetBuffer, void* (*)(FPDF_BITMAP))                                                     \
-    X(FPDFBitmap_Destroy, void (*)(FPDF_BITMAP))                                                        \
+#define KAVELO_PDFIUM_FUNCTIONS(X)                                                                   \
+    X(FPDF_InitLibrary, void (*)())                                                                  \
+    X(FPDF_DestroyLibrary, void (*)())                                                               \
+    X(FPDF_LoadCustomDocument, FPDF_DOCUMENT (*)(FPDF_FILEACCESS*, const char*))                     \
+    X(FPDF_GetLastError, unsigned long (*)())                                                        \
+    X(FPDF_GetPageCount, int (*)(FPDF_DOCUMENT))                                                     \
+    X(FPDF_LoadPage, FPDF_PAGE (*)(FPDF_DOCUMENT, int))                                              \
+    X(FPDF_ClosePage, void (*)(FPDF_PAGE))                                                           \
+    X(FPDF_GetPageWidthF, float (*)(FPDF_PAGE))                                                      \
+    X(FPDF_GetPageHeightF, float (*)(FPDF_PAGE))                                                     \
+    X(FPDFBitmap_CreateEx, FPDF_BITMAP (*)(int, int, int, void*, int))                               \
+    X(FPDFBitmap_FillRect, FPDF_BOOL (*)(FPDF_BITMAP, int, int, int, int, unsigned long))            \
+    X(FPDF_RenderPageBitmap, void (*)(FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))         \
+    X(FPDF_GetFormType, int (*)(FPDF_DOCUMENT))                                                      \
+    X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE (*)(FPDF_DOCUMENT, void*))                    \
+    X(FPDFDOC_ExitFormFillEnvironment, void (*)(FPDF_FORMHANDLE))                                    \
+    X(FPDF_FFLDraw, void (*)(FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int)) \
+    X(FPDFBitmap_GetWidth, int (*)(FPDF_BITMAP))                                                     \
+    X(FPDFBitmap_GetHeight, int (*)(FPDF_BITMAP))                                                    \
+    X(FPDFBitmap_GetFormat, int (*)(FPDF_BITMAP))                                                    \
+    X(FPDFBitmap_GetStride, int (*)(FPDF_BITMAP))                                                    \
+    X(FPDFBitmap_GetBuffer, void* (*)(FPDF_BITMAP))                                                  \
+    X(FPDFBitmap_Destroy, void (*)(FPDF_BITMAP))                                                     \
     X(FPDF_CloseDocument, void (*)(FPDF_DOCUMENT))
 
 struct Functions {
@@ -94,8 +94,8 @@ struct Functions {
 };
 
 bool bind_all(const platform::SharedLibrary& library, Functions& f) {
-#define KAVELO_BIND(name, type)                                  \
-    f.name = library.function<type>(#name);                   \
+#define KAVELO_BIND(name, type)             \
+    f.name = library.function<type>(#name); \
     if (!f.name) return false;
     KAVELO_PDFIUM_FUNCTIONS(KAVELO_BIND)
 #undef KAVELO_BIND
@@ -104,13 +104,20 @@ bool bind_all(const platform::SharedLibrary& library, Functions& f) {
 
 std::string pdfium_error_text(unsigned long code) {
     switch (code) {
-        case 0: return "no error reported";
-        case 2: return "file not found or could not be opened";
-        case 3: return "file not in PDF format or corrupted";
-        case 4: return "password required or incorrect password";
-        case 5: return "unsupported security scheme";
-        case 6: return "page not found or content error";
-        default: return "unknown error";
+        case 0:
+            return "no error reported";
+        case 2:
+            return "file not found or could not be opened";
+        case 3:
+            return "file not in PDF format or corrupted";
+        case 4:
+            return "password required or incorrect password";
+        case 5:
+            return "unsupported security scheme";
+        case 6:
+            return "page not found or content error";
+        default:
+            return "unknown error";
     }
 }
 
@@ -158,9 +165,7 @@ int read_block(void* param, unsigned long position, unsigned char* buf, unsigned
 
 Pdfium::Pdfium(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Pdfium::~Pdfium() {
-    impl_->f.FPDF_DestroyLibrary();
-}
+Pdfium::~Pdfium() { impl_->f.FPDF_DestroyLibrary(); }
 
 Result<std::unique_ptr<PdfDocument>> Pdfium::open(const std::filesystem::path& path) {
     using R = Result<std::unique_ptr<PdfDocument>>;
@@ -249,17 +254,19 @@ Status ensure_image_folder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder.parent_path(), ec);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Status::failure(system_text(errno));
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return Status::failure(system_text(errno));
     if (!S_ISDIR(st.st_mode)) return Status::failure(system_text(ENOTDIR));
     if (st.st_uid != ::geteuid()) return Status::failure(system_text(EACCES));
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return Status::failure(system_text(errno));
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return Status::failure(system_text(errno));
     return {};
 #endif
 }
 
 // Writes the RGBA bitmap as a binary PPM, creating the file afresh and never through a link.
-Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels, int width, int height, int stride) {
+Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels, int width, int height,
+                 int stride) {
     std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
 #ifdef _WIN32
     std::string bytes = header;
@@ -291,7 +298,8 @@ Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels,
     std::string row_bytes(static_cast<std::size_t>(width) * 3, '\0');
     for (int y = 0; y < height && error == 0; ++y) {
         const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x) std::memcpy(&row_bytes[static_cast<std::size_t>(x) * 3], row + 4 * x, 3);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&row_bytes[static_cast<std::size_t>(x) * 3], row + 4 * x, 3);
         error = write_all(row_bytes.data(), row_bytes.size());
     }
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -316,7 +324,8 @@ struct BitmapCloser {
 
 }  // namespace
 
-Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document, const std::vector<int>& pages) {
+Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document,
+                                  const std::vector<int>& pages) {
     using R = Result<std::string>;
     PdfDocument::Impl& d = document.impl();
     Functions& f = *d.f;
@@ -330,7 +339,8 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
             return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(6));
         }
         FPDF_PAGE page = f.FPDF_LoadPage(d.doc, index);
-        if (!page) return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
+        if (!page)
+            return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
         PageCloser page_closer{&f, page};
 
         const float w = f.FPDF_GetPageWidthF(page);
@@ -339,11 +349,12 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
         const int width = to_pixels(w * scale);
         const int height = to_pixels(h * scale);
         if (width <= 0 || height <= 0 || width > OCR_RENDER_WIDTH || height > OCR_RENDER_MAX_HEIGHT) {
-            return Status::failure("Không chuyển trang PDF thành ảnh: page size out of range (" + std::to_string(w) +
-                                   " x " + std::to_string(h) + " pt)");
+            return Status::failure("Không chuyển trang PDF thành ảnh: page size out of range (" +
+                                   std::to_string(w) + " x " + std::to_string(h) + " pt)");
         }
         FPDF_BITMAP bitmap = f.FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0);
-        if (!bitmap) return Status::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
+        if (!bitmap)
+            return Status::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
         BitmapCloser bitmap_closer{&f, bitmap};
 
         f.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);

@@ -22,11 +22,14 @@ inline constexpr std::string_view PDFIUM_LIBRARY_STEM = "pdfium";
 
 inline constexpr std::string_view PDFIUM_MISSING =
     "PDF dạng ảnh (bản scan) cần file pdfium.dll đặt cạnh kavelo.exe. Nếu bồ đang chạy file exe thô tải từ "
-    "artifact thì file này không đi kèm — hãy cài bằng file Kavelo_Setup_2.0.3.exe trong cùng artifact (bộ cài "
+    "artifact thì file này không đi kèm — hãy cài bằng file Kavelo_Setup_2.0.3.exe trong cùng artifact (bộ "
+    "cài "
     "đã kèm sẵn pdfium.dll + Tesseract portable).";
 inline constexpr std::string_view PDFIUM_UNUSABLE =
-    "Đã thấy file pdfium.dll cạnh kavelo.exe nhưng Windows không nạp được nó (có thể file bị lỗi hoặc thiếu thư "
-    "viện hệ thống đi kèm). Hãy cài lại bằng file Kavelo_Setup_2.0.3.exe trong cùng artifact trên GitHub Actions, "
+    "Đã thấy file pdfium.dll cạnh kavelo.exe nhưng Windows không nạp được nó (có thể file bị lỗi hoặc thiếu "
+    "thư "
+    "viện hệ thống đi kèm). Hãy cài lại bằng file Kavelo_Setup_2.0.3.exe trong cùng artifact trên GitHub "
+    "Actions, "
     "hoặc tải lại pdfium.dll bản win-x64 tại https://github.com/bblanchon/pdfium-binaries/releases.";
 
 class PdfDocument;
@@ -86,6 +89,7 @@ std::filesystem::path page_image_path(std::size_t n);
 
 // Renders each listed page at OCR_RENDER_WIDTH, writes it as a PPM image, runs OCR on it
 // and removes it; the page texts each followed by "\n", or the first error text.
-Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document, const std::vector<int>& pages);
+Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document,
+                                  const std::vector<int>& pages);
 
 }  // namespace kavelo::extract

@@ -116,10 +116,14 @@ Result<TesseractSetup> find_tesseract(const LocatorInputs& inputs) {
         eng = eng || line == "eng";
         start = end + 1;
     }
-    if (vie && eng) setup.langs = "vie+eng";
-    else if (vie) setup.langs = "vie";
-    else if (eng) setup.langs = "eng";
-    else return Result<TesseractSetup>::failure(std::string(TESSERACT_NO_LANGUAGES));
+    if (vie && eng)
+        setup.langs = "vie+eng";
+    else if (vie)
+        setup.langs = "vie";
+    else if (eng)
+        setup.langs = "eng";
+    else
+        return Result<TesseractSetup>::failure(std::string(TESSERACT_NO_LANGUAGES));
     return setup;
 }
 
@@ -138,8 +142,8 @@ Result<TesseractSetup> locate_tesseract() {
 
 Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesystem::path& image, char psm,
                                   std::chrono::milliseconds timeout) {
-    std::vector<std::string> args = {platform::path_to_utf8(image), "stdout", "-l", setup.langs, "--psm",
-                                     std::string(1, psm)};
+    std::vector<std::string> args = {
+        platform::path_to_utf8(image), "stdout", "-l", setup.langs, "--psm", std::string(1, psm)};
     if (setup.tessdata_dir) {
         args.push_back("--tessdata-dir");
         args.push_back(platform::path_to_utf8(*setup.tessdata_dir));
@@ -160,8 +164,8 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
     } else if (run->exit_code == 0) {
         return text::make_valid_utf8(run->out);
     } else {
-        return Result<std::string>::failure("Tesseract báo lỗi: " +
-                                            first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
+        return Result<std::string>::failure(
+            "Tesseract báo lỗi: " + first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
     }
     if (failure.find("quá") != std::string::npos) return Result<std::string>::failure(failure);
     return Result<std::string>::failure("Không chạy được Tesseract: " + failure);

@@ -20,10 +20,12 @@ inline constexpr std::size_t MIN_TEXT_ALNUM = 20;
 inline constexpr int TESSERACT_PROBE_TIMEOUT_SECS = 30;
 
 inline constexpr std::string_view TESSERACT_FOUND_BUT_BROKEN =
-    "Đã thấy file tesseract.exe nhưng không chạy được (có thể thiếu file kèm theo trong thư mục tesseract). Hãy "
+    "Đã thấy file tesseract.exe nhưng không chạy được (có thể thiếu file kèm theo trong thư mục tesseract). "
+    "Hãy "
     "cài lại bằng file Kavelo_Setup_2.0.3.exe để bộ cài chép đủ Tesseract portable.";
 inline constexpr std::string_view TESSERACT_NOT_INSTALLED =
-    "Chưa cài Tesseract OCR. Tải bản cài của UB Mannheim (https://github.com/UB-Mannheim/tesseract/wiki), khi cài "
+    "Chưa cài Tesseract OCR. Tải bản cài của UB Mannheim (https://github.com/UB-Mannheim/tesseract/wiki), "
+    "khi cài "
     "tick thêm ngôn ngữ \"Vietnamese\".";
 inline constexpr std::string_view TESSERACT_NO_LANGUAGES =
     "Tesseract chưa có dữ liệu ngôn ngữ nào. Hãy cài lại và tick \"Vietnamese\".";
@@ -39,9 +41,9 @@ struct TesseractSetup {
 
 // What the search for the OCR program looks at; `process_locator_inputs` reads the real ones.
 struct LocatorInputs {
-    std::optional<std::string> tesseract_env;           // TESSERACT, when set and valid UTF-8
-    std::optional<std::filesystem::path> exe_dir;       // folder of our own executable
-    std::string path_list;                              // PATH, for the bare program name
+    std::optional<std::string> tesseract_env;      // TESSERACT, when set and valid UTF-8
+    std::optional<std::filesystem::path> exe_dir;  // folder of our own executable
+    std::string path_list;                         // PATH, for the bare program name
     std::chrono::milliseconds probe_timeout{std::chrono::seconds(TESSERACT_PROBE_TIMEOUT_SECS)};
 };
 LocatorInputs process_locator_inputs();

@@ -16,8 +16,10 @@ std::wstring quote_argument(const std::wstring& arg) {
             ++backslashes;
             continue;
         }
-        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-        else out.append(backslashes, L'\\');
+        if (c == L'"')
+            out.append(backslashes * 2 + 1, L'\\');
+        else
+            out.append(backslashes, L'\\');
         backslashes = 0;
         out += c;
     }
@@ -34,7 +36,8 @@ std::wstring wide_text(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::wstring windows_command_line(const std::filesystem::path& program, const std::vector<std::string>& args) {
+std::wstring windows_command_line(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args) {
     std::wstring command = quote_argument(wide_text(program));
     for (const std::string& a : args) command += L" " + quote_argument(wide_text(path_from_utf8(a)));
     return command;

@@ -8,10 +8,10 @@
 
 #include "platform/command_line.h"
 #else
-#include <cerrno>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <cerrno>
 extern char** environ;
 #endif
 
@@ -26,8 +26,8 @@ Status launch_detached(const std::filesystem::path& program, const std::vector<s
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
-                        nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &info)) {
         auto err = GetLastError();
         return Status::failure(error_message(std::error_code(static_cast<int>(err), std::system_category())));
     }

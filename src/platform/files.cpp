@@ -5,8 +5,8 @@
 #include <fstream>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,20 +25,24 @@ std::string error_message(const std::error_code& ec) { return ec.message(); }
 
 Result<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::string>::failure(error_message(std::error_code(errno, std::generic_category())));
+    if (!in)
+        return Result<std::string>::failure(error_message(std::error_code(errno, std::generic_category())));
     std::string bytes;
     char chunk[1 << 16];
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return Result<std::string>::failure(error_message(std::error_code(EIO, std::generic_category())));
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return Result<std::string>::failure(error_message(std::error_code(EIO, std::generic_category())));
     return bytes;
 }
 
 Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
 #ifdef _WIN32
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Status::failure(error_message(std::error_code(GetLastError(), std::system_category())));
     std::size_t done = 0;

@@ -32,12 +32,13 @@ HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 }  // namespace
 
-Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path, std::size_t buffer_size) {
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path,
+                                                   std::size_t buffer_size) {
     using R = Result<std::unique_ptr<InputFile>>;
     std::unique_ptr<InputFile> f(new InputFile());
 #ifdef _WIN32
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_text());
     f->handle_ = reinterpret_cast<std::intptr_t>(h);
 #else
@@ -121,7 +122,8 @@ Result<std::uint64_t> InputFile::size() const {
 #else
     struct stat st {};
     errno = 0;
-    if (::fstat(static_cast<int>(handle_), &st) != 0) return Result<std::uint64_t>::failure(last_error_text());
+    if (::fstat(static_cast<int>(handle_), &st) != 0)
+        return Result<std::uint64_t>::failure(last_error_text());
     return static_cast<std::uint64_t>(st.st_size);
 #endif
 }

@@ -1,9 +1,9 @@
 #include "platform/known_folders.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 #endif
 
 namespace kavelo::platform {

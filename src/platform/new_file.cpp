@@ -18,10 +18,13 @@ namespace {
 
 #ifdef _WIN32
 Status last_error_failure() {
-    return Status::failure(error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+    return Status::failure(
+        error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
 }
 #else
-Status errno_failure(int err) { return Status::failure(error_message(std::error_code(err, std::generic_category()))); }
+Status errno_failure(int err) {
+    return Status::failure(error_message(std::error_code(err, std::generic_category())));
+}
 #endif
 
 OutputFile::Options replacing_unbuffered() {
@@ -43,12 +46,15 @@ Status write_new_file_synced(const std::filesystem::path& path, std::string_view
 
 Status copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::ifstream in(from, std::ios::binary);
-    if (!in) return Status::failure(error_message(std::error_code(errno ? errno : ENOENT, std::generic_category())));
+    if (!in)
+        return Status::failure(
+            error_message(std::error_code(errno ? errno : ENOENT, std::generic_category())));
     auto file = OutputFile::create_new(to, replacing_unbuffered());
     if (!file) return Status::failure(file.error());
     std::vector<char> chunk(1 << 20);
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        if (auto st = (*file)->write(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount()))); !st)
+        if (auto st = (*file)->write(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
+            !st)
             return st;
         (*file)->start_write_back();
     }

@@ -52,7 +52,9 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem
     // Whatever stays at the name makes the exclusive creation fail; the reason it could not be
     // removed (a folder, say) is then the better message.
     const int unlink_error = !options.replace || ::unlink(path.c_str()) == 0 ? 0 : errno;
-    const mode_t mode = options.access == Access::program ? 0700 : options.access == Access::owner ? 0600 : 0644;
+    const mode_t mode = options.access == Access::program ? 0700
+                        : options.access == Access::owner ? 0600
+                                                          : 0644;
     errno = 0;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -36,7 +36,8 @@ public:
 
     static Result<std::unique_ptr<OutputFile>> create_new(const std::filesystem::path& path,
                                                           std::size_t buffer_size = 8192);
-    static Result<std::unique_ptr<OutputFile>> create_new(const std::filesystem::path& path, const Options& options);
+    static Result<std::unique_ptr<OutputFile>> create_new(const std::filesystem::path& path,
+                                                          const Options& options);
     // Closes without flushing what is still buffered; the file stays as far as it was written.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <sddl.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -29,8 +29,8 @@ std::string errno_text(int code) { return error_message(std::error_code(code, st
 Result<bool> create_private_folder(const std::filesystem::path& folder) {
 #ifdef _WIN32
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr)) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
         return Result<bool>::failure(last_error_text());
     }
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
@@ -39,7 +39,8 @@ Result<bool> create_private_folder(const std::filesystem::path& folder) {
     LocalFree(descriptor);
     if (made) return true;
     if (err == ERROR_ALREADY_EXISTS) return false;
-    return Result<bool>::failure(error_message(std::error_code(static_cast<int>(err), std::system_category())));
+    return Result<bool>::failure(
+        error_message(std::error_code(static_cast<int>(err), std::system_category())));
 #else
     if (::mkdir(folder.c_str(), 0700) == 0) return true;
     if (errno == EEXIST) return false;

@@ -29,7 +29,9 @@ namespace kavelo::platform {
 
 namespace {
 
-[[maybe_unused]] std::string system_text(int code) { return error_message(std::error_code(code, std::system_category())); }
+[[maybe_unused]] std::string system_text(int code) {
+    return error_message(std::error_code(code, std::system_category()));
+}
 
 // A drain thread's bytes arrive through a future, so that a thread left behind after a
 // kill owns everything it touches.
@@ -163,7 +165,8 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     err_pipe.write_end = fds[1];
 
     posix_spawn_file_actions_t actions;
-    if (int rc = posix_spawn_file_actions_init(&actions); rc != 0) return Result<ProcessOutput>::failure(system_text(rc));
+    if (int rc = posix_spawn_file_actions_init(&actions); rc != 0)
+        return Result<ProcessOutput>::failure(system_text(rc));
     int rc = 0;
     if (options.empty_input) rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, out_pipe.write_end, 1);
@@ -279,7 +282,8 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-    if (!CreatePipe(&out_read, &out_write, &inherit, 0)) return Result<ProcessOutput>::failure(windows_text(GetLastError()));
+    if (!CreatePipe(&out_read, &out_write, &inherit, 0))
+        return Result<ProcessOutput>::failure(windows_text(GetLastError()));
     if (!CreatePipe(&err_read, &err_write, &inherit, 0)) {
         DWORD e = GetLastError();
         CloseHandle(out_read);
@@ -288,8 +292,8 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     }
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
-    HANDLE input = options.empty_input ? CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                                     OPEN_EXISTING, 0, nullptr)
+    HANDLE input = options.empty_input ? CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     &inherit, OPEN_EXISTING, 0, nullptr)
                                        : GetStdHandle(STD_INPUT_HANDLE);
 
     STARTUPINFOW si{};
@@ -299,8 +303,8 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     si.hStdOutput = out_write;
     si.hStdError = err_write;
     PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(resolved.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                  nullptr, nullptr, &si, &pi);
+    BOOL started = CreateProcessW(resolved.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
+                                  CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
     DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(out_write);
     CloseHandle(err_write);

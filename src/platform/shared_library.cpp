@@ -21,7 +21,8 @@ Result<SharedLibrary> SharedLibrary::open(const std::filesystem::path& path) {
     DWORD error = handle ? 0 : GetLastError();
     if (mode_set) SetThreadErrorMode(previous, nullptr);
     if (!handle)
-        return Result<SharedLibrary>::failure(error_message(std::error_code(static_cast<int>(error), std::system_category())));
+        return Result<SharedLibrary>::failure(
+            error_message(std::error_code(static_cast<int>(error), std::system_category())));
     return SharedLibrary(reinterpret_cast<void*>(handle));
 #else
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -33,7 +34,8 @@ Result<SharedLibrary> SharedLibrary::open(const std::filesystem::path& path) {
 #endif
 }
 
-SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
 
 SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
     if (this != &other) {

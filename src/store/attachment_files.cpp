@@ -44,7 +44,8 @@ void remove_attachment_files(const fs::path& data_dir, std::string_view id, cons
     for (const auto* list : {&store.docs, &store.trash})
         for (const auto& doc : *list)
             if (doc.id != id)
-                if (auto p = existing_attachment_path(data_dir, doc)) kept.insert(platform::path_to_utf8(p->filename()));
+                if (auto p = existing_attachment_path(data_dir, doc))
+                    kept.insert(platform::path_to_utf8(p->filename()));
 
     std::error_code ec;
     fs::directory_iterator it(data_dir / "files", ec);

@@ -21,7 +21,8 @@ struct ResolvedAttachment {
 // otherwise. Only reads the file system; any thread.
 std::optional<std::filesystem::path> existing_attachment_path(const std::filesystem::path& data_dir,
                                                               const model::Doc& doc);
-std::optional<ResolvedAttachment> resolve_attachment(const std::filesystem::path& data_dir, const model::Doc& doc);
+std::optional<ResolvedAttachment> resolve_attachment(const std::filesystem::path& data_dir,
+                                                     const model::Doc& doc);
 // Documents of docs and trash whose attachment exists: the total of backup progress.
 std::size_t count_attachments(const std::filesystem::path& data_dir, const model::Data& data);
 
@@ -29,6 +30,7 @@ std::size_t count_attachments(const std::filesystem::path& data_dir, const model
 // + ".", except a file that another document of `store` (one with a different id) resolves
 // to: ids that differ only in replaced characters share a stem. Failures are ignored.
 // UI thread.
-void remove_attachment_files(const std::filesystem::path& data_dir, std::string_view id, const model::Data& store);
+void remove_attachment_files(const std::filesystem::path& data_dir, std::string_view id,
+                             const model::Data& store);
 
 }  // namespace kavelo::store

@@ -100,15 +100,16 @@ public:
     Status opened() const { return zip_ ? Status() : Status::failure(out_.error_text()); }
 
     Status begin(const std::string& name) {
-        if (!names_.insert(name).second) return Status::failure("duplicate file name in the archive: " + name);
+        if (!names_.insert(name).second)
+            return Status::failure("duplicate file name in the archive: " + name);
         if (cb_tell(nullptr, &out_) >= ZIP32_LIMIT)
             return Status::failure("the archive reaches 4 GiB, which needs the ZIP64 option");
         zip_fileinfo info{};
         info.dosDate = DOS_EPOCH;
         info.external_fa = UNIX_MODE_100644 << 16;
-        int r = zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
-                                        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                        VERSION_MADE_BY_UNIX, 0, /*zip64=*/0);
+        int r = zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, 6, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                        nullptr, 0, VERSION_MADE_BY_UNIX, 0, /*zip64=*/0);
         entry_size_ = 0;
         return check(r);
     }
@@ -185,7 +186,8 @@ Status write_zip(OutputFile& out, const BackupJob& job, Progress& progress) {
         for (const auto& doc : *list) {
             auto att = resolve_attachment(job.data_dir, doc);
             if (!att) continue;
-            std::string name = "files/" + model::safe_file_stem(doc.id) + "." + model::attachment_extension(att->file_name);
+            std::string name =
+                "files/" + model::safe_file_stem(doc.id) + "." + model::attachment_extension(att->file_name);
             if (auto st = zip.begin(name); !st) return st;
             auto in = InputFile::open(att->path);
             if (!in) return Status::failure(in.error());
@@ -214,7 +216,8 @@ Status write_zip(OutputFile& out, const BackupJob& job, Progress& progress) {
     if (auto st = write_zip_json_entry(zip, "trash.json", doc_list_value(job.data.trash)); !st) return st;
     JsonValue categories{{"types", job.data.types}, {"fields", job.data.fields}};
     if (auto st = write_zip_json_entry(zip, "categories.json", categories); !st) return st;
-    if (auto st = write_zip_json_entry(zip, "relations.json", relations_value(job.data.relations)); !st) return st;
+    if (auto st = write_zip_json_entry(zip, "relations.json", relations_value(job.data.relations)); !st)
+        return st;
     JsonValue manifest{{"app", "Kavelo"},
                        {"format", "kvl-zip"},
                        {"version", 1},

@@ -280,7 +280,8 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     const JsonValue& m = *manifest.value;
     {
         auto app = m.is_object() ? m.find("app") : m.end();
-        if (!m.is_object() || app == m.end() || !app->is_string() || app->get_ref<const std::string&>() != "Kavelo")
+        if (!m.is_object() || app == m.end() || !app->is_string() ||
+            app->get_ref<const std::string&>() != "Kavelo")
             return R::failure(std::string(NOT_KAVELO_ERROR));
     }
     DocList documents = read_doc_list(zip, "documents.json");
@@ -299,7 +300,8 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
         for (const auto& element : *it) {
             if (!element.is_object()) continue;
             auto id = element.find("docId");
-            if (id != element.end() && id->is_string()) files_by_doc.emplace(id->get<std::string>(), &element);
+            if (id != element.end() && id->is_string())
+                files_by_doc.emplace(id->get<std::string>(), &element);
         }
     }
 
@@ -330,13 +332,15 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
             plan.staged.file_type = type_it != entry.end() && type_it->is_string()
                                         ? type_it->get<std::string>()
                                         : model::mime_type_for(plan.staged.file_name);
-            plan.staged.staged_path = staging / platform::path_from_utf8(model::safe_file_stem(item.doc.id) + "." +
-                                                                        model::attachment_extension(plan.staged.file_name));
+            plan.staged.staged_path =
+                staging / platform::path_from_utf8(model::safe_file_stem(item.doc.id) + "." +
+                                                   model::attachment_extension(plan.staged.file_name));
             if (auto sha_it = entry.find("sha256"); sha_it != entry.end() && sha_it->is_string())
                 plan.sha256 = sha_it->get<std::string>();
             auto path_it = entry.find("path");
             std::optional<std::uint64_t> index;
-            if (path_it != entry.end() && path_it->is_string()) index = zip.locate(path_it->get<std::string>());
+            if (path_it != entry.end() && path_it->is_string())
+                index = zip.locate(path_it->get<std::string>());
             if (!index) {
                 item.attachment_lost = true;  // the entry it names is not in the archive
                 continue;
@@ -652,8 +656,8 @@ Doc apply_staged_attachment(Doc doc, const std::optional<StagedAttachment>& atta
     return doc;
 }
 
-Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, ImportedBackup backup, ImportMode mode,
-                                       const fs::path& staging) {
+Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, ImportedBackup backup,
+                                       ImportMode mode, const fs::path& staging) {
     const bool merge = mode == ImportMode::MERGE;
     Data start;
     if (merge) {
@@ -710,9 +714,11 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
     Data next;
     next.types = start.types;
     next.fields = start.fields;
-    for (auto& item : kept) next.docs.push_back(apply_staged_attachment(std::move(item.doc), item.attachment));
+    for (auto& item : kept)
+        next.docs.push_back(apply_staged_attachment(std::move(item.doc), item.attachment));
     for (auto& d : start.docs) next.docs.push_back(std::move(d));
-    for (auto& item : kept_trash) next.trash.push_back(apply_staged_attachment(std::move(item.doc), item.attachment));
+    for (auto& item : kept_trash)
+        next.trash.push_back(apply_staged_attachment(std::move(item.doc), item.attachment));
     for (auto& d : start.trash) next.trash.push_back(std::move(d));
     for (auto& d : next.docs) model::rebuild_search_text(d);
     for (auto& d : next.trash) model::rebuild_search_text(d);
@@ -751,8 +757,9 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
     return summary;
 }
 
-Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const fs::path& backup, ImportMode mode,
-                                    const fs::path& staging, const BackupProgressFn& progress) {
+Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const fs::path& backup,
+                                    ImportMode mode, const fs::path& staging,
+                                    const BackupProgressFn& progress) {
     try {
         auto imported = read_backup_file(backup, staging, progress);
         if (!imported) return Result<ImportSummary>::failure(imported.error());
@@ -799,7 +806,8 @@ bool is_hex_digest(std::string_view text) {
 // "files.old-" + 16 hex digits + ".restore".
 bool is_journal_name(const std::string& name) {
     const std::size_t suffix = RESTORE_JOURNAL_SUFFIX.size();
-    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, RESTORE_JOURNAL_SUFFIX) != 0) return false;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, RESTORE_JOURNAL_SUFFIX) != 0)
+        return false;
     return is_restore_folder_name(name.substr(0, name.size() - suffix), OLD_FILES_PREFIX);
 }
 
@@ -858,8 +866,8 @@ std::optional<std::string> stored_data_digest(const fs::path& data_dir) {
 // data.json describes, and neither the journal nor the other folder is left.
 void settle_journal(const fs::path& data_dir, const fs::path& journal) {
     const std::string journal_name = platform::path_to_utf8(journal.filename());
-    const fs::path old =
-        data_dir / platform::path_from_utf8(journal_name.substr(0, journal_name.size() - RESTORE_JOURNAL_SUFFIX.size()));
+    const fs::path old = data_dir / platform::path_from_utf8(journal_name.substr(
+                                        0, journal_name.size() - RESTORE_JOURNAL_SUFFIX.size()));
     const fs::path files = data_dir / "files";
     auto drop_journal = [&] {
         std::error_code ignored;
@@ -934,10 +942,11 @@ void recover_interrupted_restore(const fs::path& data_dir) {
     if (old_folders.empty() || fs::exists(fs::symlink_status(files, ec))) return;
     // The attachments were set aside and the new ones never arrived: the data file still
     // describes the set-aside ones. The most recent set-aside folder is the one of that run.
-    auto newest = std::max_element(old_folders.begin(), old_folders.end(), [](const fs::path& a, const fs::path& b) {
-        std::error_code e1, e2;
-        return fs::last_write_time(a, e1) < fs::last_write_time(b, e2);
-    });
+    auto newest =
+        std::max_element(old_folders.begin(), old_folders.end(), [](const fs::path& a, const fs::path& b) {
+            std::error_code e1, e2;
+            return fs::last_write_time(a, e1) < fs::last_write_time(b, e2);
+        });
     if (!rename_no_replace(*newest, files)) platform::sync_folder(data_dir);
 }
 
@@ -958,8 +967,8 @@ Result<ImportSummary> run_backup_import(BackupJob& job, const BackupProgressFn& 
         auto staging = create_staging_folder(job.data_dir);
         if (!staging) return Result<ImportSummary>::failure(staging.error());
         StoreLocation location{job.data_dir, job.data_file_ok};
-        auto result = import_backup(location, job.data, job.path, import_mode_from_choice(job.choice), *staging,
-                                    progress);
+        auto result = import_backup(location, job.data, job.path, import_mode_from_choice(job.choice),
+                                    *staging, progress);
         job.data_file_ok = location.data_file_ok;
         std::error_code ignored;
         fs::remove_all(*staging, ignored);

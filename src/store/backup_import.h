@@ -22,13 +22,15 @@ enum class ImportMode {
 };
 
 // BackupJob::choice of a restore: true = MERGE, false = REPLACE.
-constexpr ImportMode import_mode_from_choice(bool choice) { return choice ? ImportMode::MERGE : ImportMode::REPLACE; }
+constexpr ImportMode import_mode_from_choice(bool choice) {
+    return choice ? ImportMode::MERGE : ImportMode::REPLACE;
+}
 
 // Counts of a successful restore.
 struct ImportSummary {
-    std::size_t imported = 0;        // active documents taken in
-    std::size_t skipped = 0;         // active documents skipped as duplicates (0 when replacing)
-    std::size_t trash_imported = 0;  // trashed documents taken in
+    std::size_t imported = 0;            // active documents taken in
+    std::size_t skipped = 0;             // active documents skipped as duplicates (0 when replacing)
+    std::size_t trash_imported = 0;      // trashed documents taken in
     std::size_t files_not_restored = 0;  // kept documents whose attachment could not be restored
 };
 
@@ -62,7 +64,8 @@ inline constexpr std::string_view NO_VALID_DOCUMENT_ERROR = "File sao lưu khôn
 inline constexpr std::string_view MISSING_MANIFEST_ERROR = "Không thấy manifest.json";
 inline constexpr std::string_view NOT_KAVELO_ERROR = "Không đúng định dạng Kavelo.";
 // "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần " needed " MB, còn trống " free " MB."
-inline constexpr std::string_view NO_SPACE_ERROR_PREFIX = "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần ";
+inline constexpr std::string_view NO_SPACE_ERROR_PREFIX =
+    "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần ";
 inline constexpr std::string_view NO_SPACE_ERROR_MIDDLE = " MB, còn trống ";
 inline constexpr std::string_view NO_SPACE_ERROR_SUFFIX = " MB.";
 
@@ -89,7 +92,8 @@ void recover_interrupted_restore(const std::filesystem::path& data_dir);
 
 // Reads a ZIP backup (extension "zip" in any case) or a JSON backup and stages its
 // attachments in `staging` (an existing empty folder). The error is ready to show.
-Result<ImportedBackup> read_backup_file(const std::filesystem::path& backup, const std::filesystem::path& staging,
+Result<ImportedBackup> read_backup_file(const std::filesystem::path& backup,
+                                        const std::filesystem::path& staging,
                                         const BackupProgressFn& progress);
 
 // The document with the staged attachment's name and type (hasFile set), or without any.
@@ -102,9 +106,9 @@ Result<ImportSummary> combine_imported(StoreLocation& location, model::Data& dat
                                        ImportMode mode, const std::filesystem::path& staging);
 
 // read_backup_file then combine_imported. No exception escapes. Worker thread.
-Result<ImportSummary> import_backup(StoreLocation& location, model::Data& data, const std::filesystem::path& backup,
-                                    ImportMode mode, const std::filesystem::path& staging,
-                                    const BackupProgressFn& progress);
+Result<ImportSummary> import_backup(StoreLocation& location, model::Data& data,
+                                    const std::filesystem::path& backup, ImportMode mode,
+                                    const std::filesystem::path& staging, const BackupProgressFn& progress);
 
 // Creates a new staging folder data_dir / ("files.staging-" + 16 hex digits); an existing
 // folder is never reused. The error is the system's text.

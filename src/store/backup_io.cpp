@@ -29,7 +29,8 @@ Sha256::Sha256() : state_(std::make_unique<State>()) {
 Sha256::~Sha256() = default;
 
 void Sha256::update(std::string_view bytes) {
-    crypto_hash_sha256_update(&state_->st, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    crypto_hash_sha256_update(&state_->st, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              bytes.size());
 }
 
 std::string Sha256::hex_final() {
@@ -61,8 +62,8 @@ std::optional<std::string> base64_decode(std::string_view text) {
     for (int variant : {sodium_base64_VARIANT_ORIGINAL, sodium_base64_VARIANT_ORIGINAL_NO_PADDING}) {
         std::size_t len = 0;
         // With no end pointer the decoder fails unless the whole text is consumed.
-        if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                              nullptr, &len, nullptr, variant) == 0) {
+        if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                              text.size(), nullptr, &len, nullptr, variant) == 0) {
             out.resize(len);
             return out;
         }

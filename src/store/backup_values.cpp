@@ -5,11 +5,11 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
-#include "platform/files.h"
 #include "model/attachments.h"
 #include "model/dates.h"
 #include "model/ids.h"
 #include "model/search_text.h"
+#include "platform/files.h"
 #include "store/backup_io.h"
 #include "store/json_text.h"
 #include "text/unicode.h"
@@ -100,8 +100,8 @@ JsonValue doc_to_value(const Doc& doc) {
 JsonValue relations_value(const std::vector<Relation>& relations) {
     JsonValue list = JsonValue::array();
     for (const auto& r : relations) {
-        list.push_back(JsonValue{{"id", r.id}, {"from", r.from}, {"to", r.to}, {"type", r.type},
-                                 {"createdAt", r.createdAt}});
+        list.push_back(JsonValue{
+            {"id", r.id}, {"from", r.from}, {"to", r.to}, {"type", r.type}, {"createdAt", r.createdAt}});
     }
     return list;
 }
@@ -126,7 +126,8 @@ std::optional<Doc> doc_from_value(const JsonValue& value, std::size_t index) {
     d.frequent = bool_or_false(value, "frequent");
     d.updatedAt = string_or_empty(value, "updatedAt");
     if (d.updatedAt.empty()) d.updatedAt = model::now_rfc3339();
-    if (auto it = value.find("deletedAt"); it != value.end() && it->is_string()) d.deletedAt = it->get<std::string>();
+    if (auto it = value.find("deletedAt"); it != value.end() && it->is_string())
+        d.deletedAt = it->get<std::string>();
     model::rebuild_search_text(d);
     return d;
 }
@@ -140,7 +141,8 @@ Result<Relation> relation_from_value(const JsonValue& value) {
             auto it = value.find(NAMES[i]);
             if (it == value.end()) continue;
             if (!it->is_string())
-                return Result<Relation>::failure(std::string("invalid type for relation field `") + NAMES[i] + "`");
+                return Result<Relation>::failure(std::string("invalid type for relation field `") + NAMES[i] +
+                                                 "`");
             *fields[i] = it->get<std::string>();
         }
         return r;
@@ -149,7 +151,8 @@ Result<Relation> relation_from_value(const JsonValue& value) {
         if (value.size() > 5) return Result<Relation>::failure("a relation array holds at most 5 elements");
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (!value[i].is_string())
-                return Result<Relation>::failure(std::string("invalid type for relation field `") + NAMES[i] + "`");
+                return Result<Relation>::failure(std::string("invalid type for relation field `") + NAMES[i] +
+                                                 "`");
             *fields[i] = value[i].get<std::string>();
         }
         return r;
@@ -216,8 +219,9 @@ std::optional<StagedAttachment> stage_json_attachment(const JsonValue& value, st
 
     StagedAttachment staged;
     auto name_it = value.find("fileName");
-    staged.file_name = name_it != value.end() && name_it->is_string() ? name_it->get<std::string>()
-                                                                      : std::string(model::DEFAULT_ATTACHMENT_NAME);
+    staged.file_name = name_it != value.end() && name_it->is_string()
+                           ? name_it->get<std::string>()
+                           : std::string(model::DEFAULT_ATTACHMENT_NAME);
     if (!mime.empty()) {
         staged.file_type = mime;
     } else if (auto type_it = value.find("fileType"); type_it != value.end() && type_it->is_string()) {
@@ -246,9 +250,12 @@ std::string json_error_text(const std::exception& error) { return error.what(); 
 
 std::string zip_error_text(int code) {
     switch (code) {
-        case ZIP_PARAMERROR: return "invalid parameter for the ZIP writer";
-        case ZIP_BADZIPFILE: return "bad ZIP file";
-        case ZIP_INTERNALERROR: return "internal error of the ZIP writer";
+        case ZIP_PARAMERROR:
+            return "invalid parameter for the ZIP writer";
+        case ZIP_BADZIPFILE:
+            return "bad ZIP file";
+        case ZIP_INTERNALERROR:
+            return "internal error of the ZIP writer";
         default: {
             const char* z = zError(code);
             return z && *z ? std::string(z) : "ZIP writer error " + std::to_string(code);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,7 +42,8 @@ public:
     explicit Reader(std::string_view s) : s_(s) {}
 
     Data read_document() {
-        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0) fail("unexpected byte-order mark");
+        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+            fail("unexpected byte-order mark");
         skip_ws();
         Data data = read_data();
         skip_ws();
@@ -89,13 +90,26 @@ private:
         char c = peek();
         std::string kind;
         switch (c) {
-            case 'n': kind = "null"; break;
-            case 't': kind = "boolean `true`"; break;
-            case 'f': kind = "boolean `false`"; break;
-            case '"': kind = "string"; break;
-            case '[': kind = "sequence"; break;
-            case '{': kind = "map"; break;
-            default: kind = (c == '-' || (c >= '0' && c <= '9')) ? "number" : "";
+            case 'n':
+                kind = "null";
+                break;
+            case 't':
+                kind = "boolean `true`";
+                break;
+            case 'f':
+                kind = "boolean `false`";
+                break;
+            case '"':
+                kind = "string";
+                break;
+            case '[':
+                kind = "sequence";
+                break;
+            case '{':
+                kind = "map";
+                break;
+            default:
+                kind = (c == '-' || (c >= '0' && c <= '9')) ? "number" : "";
         }
         if (kind.empty()) return "expected value";
         return "invalid type: " + kind + ", expected " + expected;
@@ -185,7 +199,7 @@ private:
             if ((b(k) & 0xC0) != 0x80) return false;
         unsigned char c0 = b(0);
         if (len == 3) {
-            if (c0 == 0xE0 && b(1) < 0xA0) return false;  // overlong
+            if (c0 == 0xE0 && b(1) < 0xA0) return false;   // overlong
             if (c0 == 0xED && b(1) >= 0xA0) return false;  // surrogate
         } else if (len == 4) {
             if (c0 == 0xF0 && b(1) < 0x90) return false;
@@ -219,14 +233,30 @@ private:
         if (pos_ >= s_.size()) fail("EOF while parsing a string");
         char c = s_[pos_++];
         switch (c) {
-            case '"': out += '"'; return;
-            case '\\': out += '\\'; return;
-            case '/': out += '/'; return;
-            case 'b': out += '\b'; return;
-            case 'f': out += '\f'; return;
-            case 'n': out += '\n'; return;
-            case 'r': out += '\r'; return;
-            case 't': out += '\t'; return;
+            case '"':
+                out += '"';
+                return;
+            case '\\':
+                out += '\\';
+                return;
+            case '/':
+                out += '/';
+                return;
+            case 'b':
+                out += '\b';
+                return;
+            case 'f':
+                out += '\f';
+                return;
+            case 'n':
+                out += '\n';
+                return;
+            case 'r':
+                out += '\r';
+                return;
+            case 't':
+                out += '\t';
+                return;
             case 'u': {
                 unsigned cp = read_hex4();
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
@@ -241,7 +271,8 @@ private:
                 text::append_utf8(out, static_cast<char32_t>(cp));
                 return;
             }
-            default: fail("invalid escape");
+            default:
+                fail("invalid escape");
         }
     }
 
@@ -274,12 +305,24 @@ private:
     void skip_value() {
         char c = peek();
         switch (c) {
-            case '"': (void)read_string_token(); return;
-            case 'n': expect_literal("null"); return;
-            case 't': expect_literal("true"); return;
-            case 'f': expect_literal("false"); return;
-            case '[': read_array([&] { skip_value(); }); return;
-            case '{': read_object([&](const std::string&) { skip_value(); }); return;
+            case '"':
+                (void)read_string_token();
+                return;
+            case 'n':
+                expect_literal("null");
+                return;
+            case 't':
+                expect_literal("true");
+                return;
+            case 'f':
+                expect_literal("false");
+                return;
+            case '[':
+                read_array([&] { skip_value(); });
+                return;
+            case '{':
+                read_object([&](const std::string&) { skip_value(); });
+                return;
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) {
                     skip_number();
@@ -319,7 +362,8 @@ private:
     // repeats refused) or as an array of at most `names.size()` values in field order.
     // `field(i)` reads the value of field i at the current position.
     template <class FieldFn>
-    void read_record(const char* record_name, const std::string_view* names, std::size_t count, FieldFn field) {
+    void read_record(const char* record_name, const std::string_view* names, std::size_t count,
+                     FieldFn field) {
         char c = peek();
         if (c == '{') {
             std::uint32_t seen = 0;
@@ -341,8 +385,8 @@ private:
             std::size_t index = 0;
             read_array([&] {
                 if (index >= count)
-                    fail("invalid length " + std::to_string(index + 1) + ", expected " + record_name + " with " +
-                         std::to_string(count) + " elements");
+                    fail("invalid length " + std::to_string(index + 1) + ", expected " + record_name +
+                         " with " + std::to_string(count) + " elements");
                 field(index++);
             });
             return;
@@ -394,29 +438,63 @@ private:
     }
 
     Doc read_doc() {
-        static constexpr std::string_view NAMES[] = {"id",     "code",     "title",   "type",     "field",    "issuer",
-                                                     "signer", "position", "date",    "note",     "starred",  "frequent",
-                                                     "hasFile", "fileName", "fileType", "updatedAt", "deletedAt"};
+        static constexpr std::string_view NAMES[] = {
+            "id",   "code",    "title",    "type",    "field",    "issuer",   "signer",    "position", "date",
+            "note", "starred", "frequent", "hasFile", "fileName", "fileType", "updatedAt", "deletedAt"};
         Doc d;
         read_record("struct Doc", NAMES, 17, [&](std::size_t i) {
             switch (i) {
-                case 0: d.id = read_text(); break;
-                case 1: d.code = read_text(); break;
-                case 2: d.title = read_text(); break;
-                case 3: d.type = read_text(); break;
-                case 4: d.field = read_text(); break;
-                case 5: d.issuer = read_text(); break;
-                case 6: d.signer = read_text(); break;
-                case 7: d.position = read_text(); break;
-                case 8: d.date = read_text(); break;
-                case 9: d.note = read_text(); break;
-                case 10: d.starred = read_bool(); break;
-                case 11: d.frequent = read_bool(); break;
-                case 12: d.hasFile = read_bool(); break;
-                case 13: d.fileName = read_optional_text(); break;
-                case 14: d.fileType = read_optional_text(); break;
-                case 15: d.updatedAt = read_text(); break;
-                case 16: d.deletedAt = read_optional_text(); break;
+                case 0:
+                    d.id = read_text();
+                    break;
+                case 1:
+                    d.code = read_text();
+                    break;
+                case 2:
+                    d.title = read_text();
+                    break;
+                case 3:
+                    d.type = read_text();
+                    break;
+                case 4:
+                    d.field = read_text();
+                    break;
+                case 5:
+                    d.issuer = read_text();
+                    break;
+                case 6:
+                    d.signer = read_text();
+                    break;
+                case 7:
+                    d.position = read_text();
+                    break;
+                case 8:
+                    d.date = read_text();
+                    break;
+                case 9:
+                    d.note = read_text();
+                    break;
+                case 10:
+                    d.starred = read_bool();
+                    break;
+                case 11:
+                    d.frequent = read_bool();
+                    break;
+                case 12:
+                    d.hasFile = read_bool();
+                    break;
+                case 13:
+                    d.fileName = read_optional_text();
+                    break;
+                case 14:
+                    d.fileType = read_optional_text();
+                    break;
+                case 15:
+                    d.updatedAt = read_text();
+                    break;
+                case 16:
+                    d.deletedAt = read_optional_text();
+                    break;
             }
         });
         return d;
@@ -533,14 +611,18 @@ private:
         read_record("struct Data", NAMES, 5, [&](std::size_t i) {
             switch (i) {
                 case 0:
-                case 1: read_doc_list(i == 0 ? data.docs : data.trash); break;
+                case 1:
+                    read_doc_list(i == 0 ? data.docs : data.trash);
+                    break;
                 case 2:
                 case 3: {
                     auto& list = i == 2 ? data.types : data.fields;
                     read_array([&] { list.push_back(read_text()); });
                     break;
                 }
-                case 4: read_array([&] { data.relations.push_back(read_relation()); }); break;
+                case 4:
+                    read_array([&] { data.relations.push_back(read_relation()); });
+                    break;
             }
         });
         return data;
@@ -611,7 +693,7 @@ Status write_data_text(platform::OutputFile& file, const Data& data) {
     struct Slot {
         std::string buffer;
         std::size_t used = 0;
-        std::size_t free_for = 0;                 // the slice that may fill this slot next
+        std::size_t free_for = 0;                          // the slice that may fill this slot next
         std::size_t ready = static_cast<std::size_t>(-1);  // the slice it holds, once built
     };
     const std::size_t ring = 2 * static_cast<std::size_t>(builders);
@@ -734,7 +816,8 @@ Status save_data(StoreLocation& location, const Data& data) {
     } else if (data_exists) {
         // data.json is one that start-up could not read: keep it aside before it is replaced,
         // so whatever it still holds can be recovered by hand.
-        auto aside = location.dir / (std::string(DATA_FILE) + std::string(SET_ASIDE_MARK) + model::local_file_stamp());
+        auto aside =
+            location.dir / (std::string(DATA_FILE) + std::string(SET_ASIDE_MARK) + model::local_file_stamp());
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(aside, ec))) {
             if (auto st = platform::copy_to_new_file(data_path, aside); !st) return st;
         }

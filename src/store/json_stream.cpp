@@ -176,8 +176,9 @@ private:
     }
     bool open(JsonValue v) {
         if (stack_.size() + 1 >= static_cast<std::size_t>(JSON_DEPTH_LIMIT)) {
-            error_ = "JSON nested too deeply (" + std::to_string(JSON_DEPTH_LIMIT) + " levels or more) at line " +
-                     std::to_string(cursor_.line()) + ", column " + std::to_string(cursor_.column());
+            error_ = "JSON nested too deeply (" + std::to_string(JSON_DEPTH_LIMIT) +
+                     " levels or more) at line " + std::to_string(cursor_.line()) + ", column " +
+                     std::to_string(cursor_.column());
             return false;
         }
         const bool top = stack_.empty();

@@ -58,8 +58,8 @@ struct BufferSink {
     char* p;
     char* end;
 
-    BufferSink(std::string& target, std::size_t start) : out(target), p(target.data() + start),
-                                                         end(target.data() + target.size()) {}
+    BufferSink(std::string& target, std::size_t start)
+        : out(target), p(target.data() + start), end(target.data() + target.size()) {}
     void room(std::size_t n) {
         if (static_cast<std::size_t>(end - p) >= n) return;
         std::size_t used = static_cast<std::size_t>(p - out.data());
@@ -90,13 +90,27 @@ struct BufferSink {
             run = q + 1;
             *p++ = '\\';
             switch (c) {
-                case '"': *p++ = '"'; break;
-                case '\\': *p++ = '\\'; break;
-                case '\b': *p++ = 'b'; break;
-                case '\t': *p++ = 't'; break;
-                case '\n': *p++ = 'n'; break;
-                case '\f': *p++ = 'f'; break;
-                case '\r': *p++ = 'r'; break;
+                case '"':
+                    *p++ = '"';
+                    break;
+                case '\\':
+                    *p++ = '\\';
+                    break;
+                case '\b':
+                    *p++ = 'b';
+                    break;
+                case '\t':
+                    *p++ = 't';
+                    break;
+                case '\n':
+                    *p++ = 'n';
+                    break;
+                case '\f':
+                    *p++ = 'f';
+                    break;
+                case '\r':
+                    *p++ = 'r';
+                    break;
                 default:
                     *p++ = 'u';
                     *p++ = '0';
@@ -258,16 +272,21 @@ namespace {
 
 // The lists of the data file in file order, each with the text that opens it.
 constexpr int LIST_COUNT = 5;
-constexpr std::string_view LIST_OPENERS[LIST_COUNT] = {"{\"docs\":[", ",\"trash\":[", ",\"types\":[", ",\"fields\":[",
-                                                       ",\"relations\":["};
+constexpr std::string_view LIST_OPENERS[LIST_COUNT] = {"{\"docs\":[", ",\"trash\":[", ",\"types\":[",
+                                                       ",\"fields\":[", ",\"relations\":["};
 
 std::size_t list_size(const model::Data& d, int list) {
     switch (list) {
-        case 0: return d.docs.size();
-        case 1: return d.trash.size();
-        case 2: return d.types.size();
-        case 3: return d.fields.size();
-        default: return d.relations.size();
+        case 0:
+            return d.docs.size();
+        case 1:
+            return d.trash.size();
+        case 2:
+            return d.types.size();
+        case 3:
+            return d.fields.size();
+        default:
+            return d.relations.size();
     }
 }
 
@@ -297,11 +316,21 @@ std::size_t DataJsonSlices::write(std::size_t index, std::string& out) const {
     for (std::size_t i = slice.begin; i < slice.end; ++i) {
         if (i) sink.put(',');
         switch (slice.list) {
-            case 0: doc(sink, data_.docs[i]); break;
-            case 1: doc(sink, data_.trash[i]); break;
-            case 2: sink.put_string(data_.types[i]); break;
-            case 3: sink.put_string(data_.fields[i]); break;
-            default: relation(sink, data_.relations[i]); break;
+            case 0:
+                doc(sink, data_.docs[i]);
+                break;
+            case 1:
+                doc(sink, data_.trash[i]);
+                break;
+            case 2:
+                sink.put_string(data_.types[i]);
+                break;
+            case 3:
+                sink.put_string(data_.fields[i]);
+                break;
+            default:
+                relation(sink, data_.relations[i]);
+                break;
         }
     }
     if (slice.end == list_size(data_, slice.list)) {

@@ -49,9 +49,13 @@ zip_int64_t read_source(FileSource& s, char* out, zip_uint64_t len) {
 zip_int64_t source_callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto& s = *static_cast<FileSource*>(userdata);
     switch (cmd) {
-        case ZIP_SOURCE_OPEN: s.pos = 0; return 0;
-        case ZIP_SOURCE_READ: return read_source(s, static_cast<char*>(data), len);
-        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_OPEN:
+            s.pos = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return read_source(s, static_cast<char*>(data), len);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s.error);
             if (!st) return -1;
@@ -60,7 +64,8 @@ zip_int64_t source_callback(void* userdata, void* data, zip_uint64_t len, zip_so
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&s.error, data, len);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s.error, data, len);
         case ZIP_SOURCE_FREE:
             zip_error_fini(&s.error);
             delete &s;
@@ -71,12 +76,15 @@ zip_int64_t source_callback(void* userdata, void* data, zip_uint64_t len, zip_so
             s.pos = static_cast<std::uint64_t>(at);
             return 0;
         }
-        case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(s.pos);
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(s.pos);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
-        default: zip_error_set(&s.error, ZIP_ER_OPNOTSUPP, 0); return -1;
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&s.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
     }
 }
 

@@ -28,7 +28,8 @@ public:
     }
 
     Status write(std::string_view bytes) {
-        if (auto st = file_->write(bytes); !st) return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + st.error());
+        if (auto st = file_->write(bytes); !st)
+            return Status::failure(TEXT_TEMP_FILE_WRITE_FAILED + st.error());
         return {};
     }
 

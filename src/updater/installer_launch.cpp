@@ -12,7 +12,8 @@ namespace {
 
 Status start_detached(const std::filesystem::path& path) {
     // No arguments are passed.
-    if (auto st = platform::launch_detached(path); !st) return Status::failure(TEXT_LAUNCH_FAILED + st.error());
+    if (auto st = platform::launch_detached(path); !st)
+        return Status::failure(TEXT_LAUNCH_FAILED + st.error());
     return {};
 }
 

@@ -45,8 +45,9 @@ Result<UpdatePublicKey> parse_public_key(std::string_view text) {
     text = trim_blanks(text);
     if (text.empty()) return Out::failure(TEXT_PUBLIC_KEY_EMPTY);
     if (text.find('\n') == std::string_view::npos) {
-        if (auto decoded = text::base64_decode(text); decoded && is_valid_utf8(*decoded) &&
-                                                decoded->find("minisign public key:") != std::string::npos) {
+        if (auto decoded = text::base64_decode(text);
+            decoded && is_valid_utf8(*decoded) &&
+            decoded->find("minisign public key:") != std::string::npos) {
             return parse_public_key(*decoded);
         }
     }

@@ -34,10 +34,16 @@ TEST(ChildProcess, ArgumentsOutputErrorAndExitCode) {
         std::string err;
     };
     const std::vector<Row> rows = {
-        {"arguments stay whole", {"echo", "a b", "", "say \"hi\"", "C:\\Thư mục\\", "; rm x"}, 0,
-         "[a b][][say \"hi\"][C:\\Thư mục\\][; rm x]", ""},
-        {"Vietnamese arguments", {"echo", "Quyết định số 12/QĐ-UBND", "Tiếng Việt"}, 0,
-         "[Quyết định số 12/QĐ-UBND][Tiếng Việt]", ""},
+        {"arguments stay whole",
+         {"echo", "a b", "", "say \"hi\"", "C:\\Thư mục\\", "; rm x"},
+         0,
+         "[a b][][say \"hi\"][C:\\Thư mục\\][; rm x]",
+         ""},
+        {"Vietnamese arguments",
+         {"echo", "Quyết định số 12/QĐ-UBND", "Tiếng Việt"},
+         0,
+         "[Quyết định số 12/QĐ-UBND][Tiếng Việt]",
+         ""},
         {"error output and code", {"fail", "3", "lỗi"}, 3, "", "lỗi"},
     };
     for (const Row& row : rows) {

@@ -12,10 +12,10 @@ namespace {
 // whatever the machine's zone is.
 TEST(LocalTime, FieldsReadBackToTheSameInstant) {
     const std::vector<std::time_t> instants = {
-        86400 * 365,    // 1971
-        951782400,      // 29 Feb 2000, a leap day
-        1767225599,     // the last second of 2025 in UTC
-        4102444800,     // 2100, past the 32-bit limit
+        86400 * 365,  // 1971
+        951782400,    // 29 Feb 2000, a leap day
+        1767225599,   // the last second of 2025 in UTC
+        4102444800,   // 2100, past the 32-bit limit
     };
     for (std::time_t t : instants) {
         SCOPED_TRACE(t);

@@ -41,14 +41,21 @@ const std::vector<BeforeRow> BEFORE_ROWS = {
 void plant(Before before, const fs::path& at, const fs::path& elsewhere) {
     fs::create_directories(elsewhere);
     switch (before) {
-        case Before::Nothing: break;
-        case Before::OldFile: write_bytes(at, "old content, longer than the new"); break;
+        case Before::Nothing:
+            break;
+        case Before::OldFile:
+            write_bytes(at, "old content, longer than the new");
+            break;
         case Before::LinkToFile:
             write_bytes(elsewhere / "target", "target");
             fs::create_symlink(elsewhere / "target", at);
             break;
-        case Before::LinkToMissing: fs::create_symlink(elsewhere / "missing", at); break;
-        case Before::LinkToFolder: fs::create_symlink(elsewhere, at); break;
+        case Before::LinkToMissing:
+            fs::create_symlink(elsewhere / "missing", at);
+            break;
+        case Before::LinkToFolder:
+            fs::create_symlink(elsewhere, at);
+            break;
     }
 }
 
@@ -179,9 +186,15 @@ TEST(OutputFile, ReplacesWhateverIsAtTheNameAndNeverWritesThroughALink) {
 
             Status st;
             switch (writer) {
-                case Write::Synced: st = write_new_file_synced(target, "new"); break;
-                case Write::Atomic: st = write_new_file_atomic(target, "new"); break;
-                case Write::Copy: st = copy_to_new_file(tmp / "source", target); break;
+                case Write::Synced:
+                    st = write_new_file_synced(target, "new");
+                    break;
+                case Write::Atomic:
+                    st = write_new_file_atomic(target, "new");
+                    break;
+                case Write::Copy:
+                    st = copy_to_new_file(tmp / "source", target);
+                    break;
                 case Write::Pieces:
                 case Write::Buffered: {
                     OutputFile::Options options;

@@ -38,8 +38,12 @@ TEST(RunProcess, CapturesOutputErrorAndExitCode) {
     const std::vector<Row> rows = {
         {"plain output", "printf 'xin chào'", {}, 0, "xin chào", ""},
         {"error output and code", "printf 'lỗi' >&2; exit 3", {}, 3, "", "lỗi"},
-        {"arguments stay whole", "for a in \"$@\"; do printf '[%s]' \"$a\"; done", {"a b", "$HOME", "; rm x", ""}, 0,
-         "[a b][$HOME][; rm x][]", ""},
+        {"arguments stay whole",
+         "for a in \"$@\"; do printf '[%s]' \"$a\"; done",
+         {"a b", "$HOME", "; rm x", ""},
+         0,
+         "[a b][$HOME][; rm x][]",
+         ""},
         {"input is empty", "cat; printf done", {}, 0, "done", ""},
         {"killed by a signal", "kill -TERM $$", {}, 128 + 15, "", ""},
     };
@@ -59,8 +63,9 @@ TEST(RunProcess, DrainsLargeOutputOnBothPipes) {
     kavelo::testing::TempDir dir;
     // Far beyond a pipe's buffer on both streams at once: a runner reading one pipe after
     // the other, or only after the exit, would hang here.
-    auto script = write_script(dir, "big",
-                               "head -c 3000000 /dev/zero | tr '\\0' a & head -c 2000000 /dev/zero | tr '\\0' b >&2; wait");
+    auto script = write_script(
+        dir, "big",
+        "head -c 3000000 /dev/zero | tr '\\0' a & head -c 2000000 /dev/zero | tr '\\0' b >&2; wait");
     auto result = run_process(script, {});
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result->exit_code, 0);

@@ -58,7 +58,8 @@ TEST(SharedLibrary, MovedLibraryStaysLoaded) {
 TEST(SharedLibrary, MissingOrDamagedLibraryIsAnError) {
     kavelo::testing::TempDir dir;
     kavelo::testing::write_bytes(dir / shared_library_file_name("damaged"), "not a library");
-    for (const auto& path : {dir / shared_library_file_name("missing"), dir / shared_library_file_name("damaged")}) {
+    for (const auto& path :
+         {dir / shared_library_file_name("missing"), dir / shared_library_file_name("damaged")}) {
         SCOPED_TRACE(path_to_utf8(path));
         auto library = SharedLibrary::open(path);
         ASSERT_FALSE(library.ok());

@@ -23,7 +23,8 @@ const std::vector<std::string> VIETNAMESE_NAMES = {
 
 std::set<std::string> names_in(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(path_to_utf8(entry.path().filename()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(path_to_utf8(entry.path().filename()));
     return names;
 }
 
@@ -108,7 +109,8 @@ TEST(WidePaths, PrivateFolderAndProgramFile) {
 #ifndef _WIN32
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(folder).permissions() & perms::all, perms::owner_all);
-    EXPECT_EQ(std::filesystem::status(secret).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(secret).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
     EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_all);
 #endif
 }

@@ -28,7 +28,7 @@ TEST(ResolveAttachment, FollowsHasFileAndTheFileOnDisk) {
         {"hasFile false", false, "a.pdf", "application/pdf", "d.pdf", std::nullopt, std::nullopt},
         {"file deleted", true, "a.pdf", "application/pdf", "", std::nullopt, std::nullopt},
         {"no name", true, std::nullopt, std::nullopt, "d.bin", "tep_dinh_kem", "application/octet-stream"},
-        {"empty type", true, "x.docx", "",  "d.docx", "x.docx",
+        {"empty type", true, "x.docx", "", "d.docx", "x.docx",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
         {"empty name", true, "", "text/plain", "d.bin", "", "text/plain"},
     };
@@ -57,7 +57,8 @@ TEST(ResolveAttachment, FollowsHasFileAndTheFileOnDisk) {
 TEST(RemoveAttachmentFiles, DeletesByStemButSparesOtherDocuments) {
     TempDir dir;
     fs::create_directories(dir / "files");
-    for (auto name : {"doc_1.pdf", "doc_1.docx", "doc_10.pdf", "doc_1", "doc_2.pdf"}) write_bytes(dir / "files" / name, "x");
+    for (auto name : {"doc_1.pdf", "doc_1.docx", "doc_10.pdf", "doc_1", "doc_2.pdf"})
+        write_bytes(dir / "files" / name, "x");
     model::Data store;
     // "doc:1" shares the stem doc_1 and owns doc_1.docx.
     model::Doc other = make_doc("doc:1", "Khác");
@@ -66,10 +67,12 @@ TEST(RemoveAttachmentFiles, DeletesByStemButSparesOtherDocuments) {
     store.docs.push_back(other);
     store.docs.push_back(make_doc("doc_1", "Chính"));
     remove_attachment_files(dir.path(), "doc_1", store);
-    EXPECT_EQ(testing::entry_names(dir / "files"), (std::vector<std::string>{"doc_1", "doc_1.docx", "doc_10.pdf", "doc_2.pdf"}));
+    EXPECT_EQ(testing::entry_names(dir / "files"),
+              (std::vector<std::string>{"doc_1", "doc_1.docx", "doc_10.pdf", "doc_2.pdf"}));
 
     remove_attachment_files(dir.path(), "doc_1", model::Data{});
-    EXPECT_EQ(testing::entry_names(dir / "files"), (std::vector<std::string>{"doc_1", "doc_10.pdf", "doc_2.pdf"}));
+    EXPECT_EQ(testing::entry_names(dir / "files"),
+              (std::vector<std::string>{"doc_1", "doc_10.pdf", "doc_2.pdf"}));
     remove_attachment_files(dir / "missing", "doc_1", store);  // nothing to list: no report
 }
 

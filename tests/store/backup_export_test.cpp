@@ -44,14 +44,15 @@ std::string without_time(std::string text) {
 TEST(WriteBackup, EmptyStoreZipHasTheFiveJsonEntries) {
     TempDir dir;
     Calls calls;
-    auto st = write_backup(job_for(dir, {}, dir / "b.zip", true), [&](auto d, auto t) { calls.emplace_back(d, t); });
+    auto st = write_backup(job_for(dir, {}, dir / "b.zip", true),
+                           [&](auto d, auto t) { calls.emplace_back(d, t); });
     ASSERT_TRUE(st) << st.error();
     EXPECT_EQ(calls, (Calls{{0, 0}}));
     auto entries = testing::read_zip(dir / "b.zip");
     std::vector<std::string> names;
     for (auto& e : entries) names.push_back(e.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"documents.json", "trash.json", "categories.json", "relations.json",
-                                               "manifest.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"documents.json", "trash.json", "categories.json",
+                                               "relations.json", "manifest.json"}));
     EXPECT_EQ(entries[0].second, "[]");
     EXPECT_EQ(entries[2].second, "{\n  \"fields\": [],\n  \"types\": []\n}");
     EXPECT_EQ(without_time(entries[4].second),
@@ -109,7 +110,8 @@ TEST(WriteBackup, ZipCarriesAttachmentsWithTheirDigests) {
     EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"files/doc_1.pdf", "pdf bytes"}));
     EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{"files/doc_4.bin", ""}));
     auto manifest = *parse_json(entries[6].second);
-    EXPECT_EQ(manifest["counts"], (JsonValue{{"documents", 3}, {"files", 2}, {"relations", 1}, {"trash", 1}}));
+    EXPECT_EQ(manifest["counts"],
+              (JsonValue{{"documents", 3}, {"files", 2}, {"relations", 1}, {"trash", 1}}));
     EXPECT_EQ(manifest["files"][0], (JsonValue{{"docId", "doc_1"},
                                                {"fileName", "Quyết định.PDF"},
                                                {"fileType", "application/pdf"},
@@ -122,9 +124,10 @@ TEST(WriteBackup, ZipCarriesAttachmentsWithTheirDigests) {
     EXPECT_EQ(docs[1]["fileName"], "gone.pdf");  // stored values, not resolved ones
     EXPECT_EQ(entries[2].second.substr(0, 24), "[\n  {\n    \"code\": \"\",\n  ");
     EXPECT_TRUE((*parse_json(entries[3].second))[0]["fileName"].is_null());
-    EXPECT_EQ(entries[5].second,
-              "[\n  {\n    \"createdAt\": \"2024-01-01T00:00:00.000Z\",\n    \"from\": \"doc_1\",\n    \"id\": "
-              "\"rel_1\",\n    \"to\": \"doc_3\",\n    \"type\": \"basis\"\n  }\n]");
+    EXPECT_EQ(
+        entries[5].second,
+        "[\n  {\n    \"createdAt\": \"2024-01-01T00:00:00.000Z\",\n    \"from\": \"doc_1\",\n    \"id\": "
+        "\"rel_1\",\n    \"to\": \"doc_3\",\n    \"type\": \"basis\"\n  }\n]");
 }
 
 TEST(WriteBackup, JsonInlinesLargeAttachmentsAsOneDataUrl) {
@@ -150,10 +153,12 @@ TEST(WriteBackup, JsonInlinesLargeAttachmentsAsOneDataUrl) {
     EXPECT_EQ(len, big.size());
     EXPECT_EQ(decoded, big);
     EXPECT_EQ(root["documents"][0]["fileType"], "application/pdf");
-    EXPECT_NE(text.find("\"updatedAt\":\"2024-03-15T08:00:00.000Z\",\"fileData\": \"data:"), std::string::npos);
-    EXPECT_NE(text.find("\"relations\": [{\"id\":\"r\",\"from\":\"doc_1\",\"to\":\"doc_2\",\"type\":\"guides\","
-                        "\"createdAt\":\"t\"}]\n}"),
+    EXPECT_NE(text.find("\"updatedAt\":\"2024-03-15T08:00:00.000Z\",\"fileData\": \"data:"),
               std::string::npos);
+    EXPECT_NE(
+        text.find("\"relations\": [{\"id\":\"r\",\"from\":\"doc_1\",\"to\":\"doc_2\",\"type\":\"guides\","
+                  "\"createdAt\":\"t\"}]\n}"),
+        std::string::npos);
     EXPECT_NE(text.find("}],\n\"trash\": []"), std::string::npos);
     EXPECT_NE(text.find("\"},{\"code\""), std::string::npos) << "documents are separated by a bare comma";
 }
@@ -168,7 +173,8 @@ TEST(WriteBackup, ReportsProgressEveryTenAttachmentsAndAtTheEnd) {
             attach(dir.path(), data.docs.back(), "a.txt", "x");
         }
         Calls calls;
-        ASSERT_TRUE(write_backup(job_for(dir, data, dir / "b.bak", zip), [&](auto d, auto t) { calls.emplace_back(d, t); }));
+        ASSERT_TRUE(write_backup(job_for(dir, data, dir / "b.bak", zip),
+                                 [&](auto d, auto t) { calls.emplace_back(d, t); }));
         EXPECT_EQ(calls, (Calls{{10, 25}, {20, 25}, {25, 25}, {25, 25}}));
     }
 }
@@ -180,14 +186,15 @@ TEST(WriteBackup, FailureLeavesTheTargetAsItWas) {
         std::string target;  // relative to the data folder
         bool attachment_is_folder;
         bool same_stem;
-        std::string error;   // a part of the expected text
+        std::string error;  // a part of the expected text
     };
     const std::vector<Row> rows = {
         {"missing folder", true, "nowhere/b.zip", false, false, "No such file or directory"},
         {"missing folder json", false, "nowhere/b.json", false, false, "No such file or directory"},
         {"unreadable attachment zip", true, "b.zip", true, false, "Is a directory"},
         {"unreadable attachment json", false, "b.json", true, false, "Is a directory"},
-        {"two entries of one name", true, "b.zip", false, true, "duplicate file name in the archive: files/a_b.pdf"},
+        {"two entries of one name", true, "b.zip", false, true,
+         "duplicate file name in the archive: files/a_b.pdf"},
         {"over data.json", true, "data.json", false, false, std::string(EXPORT_INTO_STORE_ERROR)},
         {"over data.json.bak", false, "./data.json.bak", false, false, std::string(EXPORT_INTO_STORE_ERROR)},
         {"into files", true, "files/x.zip", false, false, std::string(EXPORT_INTO_STORE_ERROR)},

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/backup_test_support.h"
 #include "model/attachments.h"
 #include "model/categories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/backup_export.h"
+#include "store/backup_test_support.h"
 #include "store/data_file.h"
 #include "support/temp_dir.h"
 
@@ -162,30 +162,60 @@ TEST(CombineImported, MergeAndReplaceRules) {
     };
     // The store: active e1 (code "12/QĐ") and e2, trashed t1; relation e1->e2.
     const std::vector<Row> rows = {
-        {"code differing in case and blanks is a duplicate", ImportMode::MERGE,
+        {"code differing in case and blanks is a duplicate",
+         ImportMode::MERGE,
          R"({"documents":[{"id":"n1","title":"A","code":"  12/qđ "},{"id":"n2","title":"B","code":""}]})",
-         {"n2", "e1", "e2"}, {"t1"}, {"rel_e"}, {1, 1, 0}},
-        {"same new id twice: second skipped", ImportMode::MERGE,
-         R"({"documents":[{"id":"n1","title":"A"},{"id":"n1","title":"B"}]})", {"n1", "e1", "e2"}, {"t1"},
-         {"rel_e"}, {1, 1, 0}},
-        {"same id twice when replacing: both kept", ImportMode::REPLACE,
-         R"({"documents":[{"id":"n1","title":"A"},{"id":"n1","title":"B"}]})", {"n1", "n1"}, {}, {}, {2, 0, 0}},
-        {"trash against seen ids is dropped uncounted", ImportMode::MERGE,
+         {"n2", "e1", "e2"},
+         {"t1"},
+         {"rel_e"},
+         {1, 1, 0}},
+        {"same new id twice: second skipped",
+         ImportMode::MERGE,
+         R"({"documents":[{"id":"n1","title":"A"},{"id":"n1","title":"B"}]})",
+         {"n1", "e1", "e2"},
+         {"t1"},
+         {"rel_e"},
+         {1, 1, 0}},
+        {"same id twice when replacing: both kept",
+         ImportMode::REPLACE,
+         R"({"documents":[{"id":"n1","title":"A"},{"id":"n1","title":"B"}]})",
+         {"n1", "n1"},
+         {},
+         {},
+         {2, 0, 0}},
+        {"trash against seen ids is dropped uncounted",
+         ImportMode::MERGE,
          R"({"documents":[{"id":"n1","title":"A"}],"trash":[{"id":"t1","title":"x"},{"id":"n1","title":"y"},
              {"id":"t2","title":"z"}]})",
-         {"n1", "e1", "e2"}, {"t2", "t1"}, {"rel_e"}, {1, 0, 1}},
-        {"relations need two active ends and a new id", ImportMode::MERGE,
+         {"n1", "e1", "e2"},
+         {"t2", "t1"},
+         {"rel_e"},
+         {1, 0, 1}},
+        {"relations need two active ends and a new id",
+         ImportMode::MERGE,
          R"({"documents":[{"id":"n1","title":"A"},{"id":"e2","title":"dup"}],"trash":[{"id":"t2","title":"z"}],
              "relations":[{"id":"r1","from":"n1","to":"e2","type":"basis"},{"id":"r2","from":"n1","to":"t2"},
              {"id":"rel_e","from":"n1","to":"e1"},{"id":"r3","from":"","to":"e1"},
              {"id":"r4","from":"n1","to":"e1"}]})",
-         {"n1", "e1", "e2"}, {"t2", "t1"}, {"rel_e", "r1", "r4"}, {1, 1, 1}},
-        {"replace drops relations to trashed documents", ImportMode::REPLACE,
+         {"n1", "e1", "e2"},
+         {"t2", "t1"},
+         {"rel_e", "r1", "r4"},
+         {1, 1, 1}},
+        {"replace drops relations to trashed documents",
+         ImportMode::REPLACE,
          R"({"documents":[{"id":"n1","title":"A"},{"id":"n2","title":"B"}],"trash":[{"id":"t2","title":"z"}],
              "relations":[{"id":"r1","from":"n1","to":"n2"},{"id":"r2","from":"n1","to":"t2"}]})",
-         {"n1", "n2"}, {"t2"}, {"r1"}, {2, 0, 1}},
-        {"an array root is the document list", ImportMode::MERGE, R"([{"id":"n1","title":"A"}])",
-         {"n1", "e1", "e2"}, {"t1"}, {"rel_e"}, {1, 0, 0}},
+         {"n1", "n2"},
+         {"t2"},
+         {"r1"},
+         {2, 0, 1}},
+        {"an array root is the document list",
+         ImportMode::MERGE,
+         R"([{"id":"n1","title":"A"}])",
+         {"n1", "e1", "e2"},
+         {"t1"},
+         {"rel_e"},
+         {1, 0, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,7 +251,8 @@ TEST(CombineImported, ReplaceExtendsTypesAndFields) {
     model::Data store;
     store.types = {"A"};
     store.fields = {"F"};
-    write_bytes(out / "b.json", R"({"documents":[{"title":"x","type":"T3"}],"types":[" B ","A"],"fields":["G"]})");
+    write_bytes(out / "b.json",
+                R"({"documents":[{"title":"x","type":"T3"}],"types":[" B ","A"],"fields":["G"]})");
     auto job = import_job(dir.path(), store, out / "b.json", ImportMode::REPLACE);
     ASSERT_TRUE(run_backup_import(job, {}));
     EXPECT_EQ(job.data.types, (std::vector<std::string>{"A", "B", "T3"}));
@@ -269,10 +300,15 @@ TEST(ReadBackupFile, DropsAttachmentsThatDoNotCheckOut) {
              for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
              m["files"][0]["sha256"] = s;
          })},
-        {"path naming no entry", with_manifest([](JsonValue& m) { m["files"][0]["path"] = "files/other.pdf"; })},
+        {"path naming no entry",
+         with_manifest([](JsonValue& m) { m["files"][0]["path"] = "files/other.pdf"; })},
         {"path not a text", with_manifest([](JsonValue& m) { m["files"][0]["path"] = 5; })},
-        {"entry missing", [](const fs::path& zip, const JsonValue&) { testing::edit_zip(zip, {{"files/d1.pdf", std::nullopt}}); }},
-        {"crc mismatch", [](const fs::path& zip, const JsonValue&) {
+        {"entry missing",
+         [](const fs::path& zip, const JsonValue&) {
+             testing::edit_zip(zip, {{"files/d1.pdf", std::nullopt}});
+         }},
+        {"crc mismatch",
+         [](const fs::path& zip, const JsonValue&) {
              auto entries = testing::read_zip(zip);
              testing::make_zip(zip, entries, /*store=*/true);
              std::string bytes = read_bytes(zip);
@@ -293,7 +329,8 @@ TEST(ReadBackupFile, DropsAttachmentsThatDoNotCheckOut) {
         auto manifest = *parse_json(testing::read_zip(out / "b.zip").back().second);
         row.damage(out / "b.zip", manifest);
         Calls calls;
-        auto r = read_backup_file(out / "b.zip", staging.path(), [&](auto d, auto t) { calls.emplace_back(d, t); });
+        auto r = read_backup_file(out / "b.zip", staging.path(),
+                                  [&](auto d, auto t) { calls.emplace_back(d, t); });
         ASSERT_TRUE(r) << r.error();
         ASSERT_EQ(r->documents.size(), 2u);
         EXPECT_FALSE(r->documents[0].attachment);
@@ -326,7 +363,8 @@ TEST(ReadBackupFile, ProgressCounts) {
     TempDir staging, out;
     write_bytes(out / "b.json", R"([{"title":"a"},{"title":" "},{"title":"c"}])");
     Calls calls;
-    auto r = read_backup_file(out / "b.json", staging.path(), [&](auto d, auto t) { calls.emplace_back(d, t); });
+    auto r =
+        read_backup_file(out / "b.json", staging.path(), [&](auto d, auto t) { calls.emplace_back(d, t); });
     ASSERT_TRUE(r);
     EXPECT_EQ(r->documents.size(), 2u);
     EXPECT_EQ(calls, (Calls{{3, 3}}));
@@ -341,7 +379,8 @@ TEST(ReadBackupFile, ProgressCounts) {
     export_to(src.path(), data, out / "b.zip");
     testing::edit_zip(out / "b.zip", {{"files/d2.pdf", std::nullopt}});
     calls.clear();
-    ASSERT_TRUE(read_backup_file(out / "b.zip", staging2.path(), [&](auto d, auto t) { calls.emplace_back(d, t); }));
+    ASSERT_TRUE(
+        read_backup_file(out / "b.zip", staging2.path(), [&](auto d, auto t) { calls.emplace_back(d, t); }));
     EXPECT_EQ(calls, (Calls{}));
 }
 
@@ -359,13 +398,17 @@ TEST(ImportBackup, BadFilesLeaveTheStoreAsItWas) {
     };
     auto text = [](std::string s) { return [s](const fs::path& p) { write_bytes(p, s); }; };
     const std::vector<Row> rows = {
-        {"missing file", "none.json", [](const fs::path&) {}, "~Không đọc được file: No such file or directory"},
-        {"missing zip", "none.zip", [](const fs::path&) {}, "~Không đọc được file: No such file or directory"},
+        {"missing file", "none.json", [](const fs::path&) {},
+         "~Không đọc được file: No such file or directory"},
+        {"missing zip", "none.zip", [](const fs::path&) {},
+         "~Không đọc được file: No such file or directory"},
         {"not json", "b.json", text("xyz"), "~parse error"},
         {"json with trailing text", "b.json", text("[{\"title\":\"a\"}] x"), "~parse error"},
         {"json nested too deeply", "b.json", text(deep), "~nested too deeply"},
-        {"object without documents", "b.json", text(R"({"docs":[]})"), "Không tìm thấy danh sách văn bản hợp lệ."},
-        {"only non-objects", "b.json", text(R"({"documents":[1,"x",[]]})"), "File sao lưu không có văn bản hợp lệ."},
+        {"object without documents", "b.json", text(R"({"docs":[]})"),
+         "Không tìm thấy danh sách văn bản hợp lệ."},
+        {"only non-objects", "b.json", text(R"({"documents":[1,"x",[]]})"),
+         "File sao lưu không có văn bản hợp lệ."},
         {"zip under another extension", "b.bak", zip_of({{"manifest.json", manifest}}), "~parse error"},
         {"not a zip", "b.zip", text("PK\x03\x04 not really"), "~Not a zip archive"},
         {"truncated zip", "b.zip",
@@ -376,15 +419,18 @@ TEST(ImportBackup, BadFilesLeaveTheStoreAsItWas) {
          },
          "~Not a zip archive"},
         {"no manifest", "b.zip", zip_of({{"documents.json", "[]"}}), "Không thấy manifest.json"},
-        {"manifest not json", "b.zip", zip_of({{"manifest.json", "{"}, {"documents.json", "[]"}}), "~parse error"},
+        {"manifest not json", "b.zip", zip_of({{"manifest.json", "{"}, {"documents.json", "[]"}}),
+         "~parse error"},
         {"manifest of another program", "b.zip",
-         zip_of({{"manifest.json", R"({"app":"kavelo"})"}, {"documents.json", "[]"}}), "Không đúng định dạng Kavelo."},
+         zip_of({{"manifest.json", R"({"app":"kavelo"})"}, {"documents.json", "[]"}}),
+         "Không đúng định dạng Kavelo."},
         {"manifest app with blanks", "b.zip", zip_of({{"manifest.json", R"({"app":"Kavelo "})"}}),
          "Không đúng định dạng Kavelo."},
-        {"manifest app a number", "b.zip", zip_of({{"manifest.json", R"({"app":1})"}}), "Không đúng định dạng Kavelo."},
+        {"manifest app a number", "b.zip", zip_of({{"manifest.json", R"({"app":1})"}}),
+         "Không đúng định dạng Kavelo."},
         {"no documents.json", "b.zip", zip_of({{"manifest.json", manifest}}), "Không thấy documents.json"},
-        {"documents.json not an array", "b.zip", zip_of({{"manifest.json", manifest}, {"documents.json", "{}"}}),
-         "~type must be array"},
+        {"documents.json not an array", "b.zip",
+         zip_of({{"manifest.json", manifest}, {"documents.json", "{}"}}), "~type must be array"},
         {"documents.json nested too deeply", "b.zip",
          zip_of({{"manifest.json", manifest}, {"documents.json", deep}}), "~nested too deeply"},
     };
@@ -494,12 +540,16 @@ TEST(CreateStagingFolder, MakesANewFolderEachTime) {
 // Documents d0 .. d{n-1}, as documents.json holds them.
 std::string docs_json(int n) {
     JsonValue list = JsonValue::array();
-    for (int i = 0; i < n; ++i) list.push_back({{"id", "d" + std::to_string(i)}, {"title", "T" + std::to_string(i)}});
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"id", "d" + std::to_string(i)}, {"title", "T" + std::to_string(i)}});
     return list.dump();
 }
 
 JsonValue file_entry(const std::string& doc, const std::string& path, const std::string& sha256) {
-    return {{"docId", doc}, {"path", path}, {"fileName", "a.pdf"}, {"fileType", "application/pdf"},
+    return {{"docId", doc},
+            {"path", path},
+            {"fileName", "a.pdf"},
+            {"fileType", "application/pdf"},
             {"sha256", sha256}};
 }
 
@@ -522,8 +572,8 @@ void declare_size(const fs::path& zip, const std::string& name, std::uint32_t si
             u16(at + 26) == name.size()) {
             put(at + 22);
             ++patched;
-        } else if (bytes.compare(at, 4, "PK\x01\x02") == 0 && bytes.compare(at + 46, name.size(), name) == 0 &&
-                   u16(at + 28) == name.size()) {
+        } else if (bytes.compare(at, 4, "PK\x01\x02") == 0 &&
+                   bytes.compare(at + 46, name.size(), name) == 0 && u16(at + 28) == name.size()) {
             put(at + 24);
             ++patched;
         }
@@ -551,18 +601,21 @@ struct BlankEntry {
 zip_int64_t blank_source(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto& e = *static_cast<BlankEntry*>(userdata);
     switch (cmd) {
-        case ZIP_SOURCE_OPEN: e.pos = 0; return 0;
+        case ZIP_SOURCE_OPEN:
+            e.pos = 0;
+            return 0;
         case ZIP_SOURCE_READ: {
             auto* out = static_cast<char*>(data);
             zip_uint64_t n = 0;
             for (; n < len && e.pos < e.size(); ++n, ++e.pos) {
-                out[n] = e.pos < e.head.size()            ? e.head[e.pos]
+                out[n] = e.pos < e.head.size()              ? e.head[e.pos]
                          : e.pos < e.head.size() + e.blanks ? ' '
                                                             : e.tail[e.pos - e.head.size() - e.blanks];
             }
             return static_cast<zip_int64_t>(n);
         }
-        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_CLOSE:
+            return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = static_cast<zip_stat_t*>(data);
             zip_stat_init(st);
@@ -570,9 +623,12 @@ zip_int64_t blank_source(void* userdata, void* data, zip_uint64_t len, zip_sourc
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
-        default: return -1;
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_READABLE;
+        default:
+            return -1;
     }
 }
 
@@ -590,7 +646,8 @@ void make_zip_with_blanks(const fs::path& path, const std::vector<std::pair<std:
     for (const auto& [name, bytes] : plain) {
         void* copy = malloc(bytes.size() + 1);
         memcpy(copy, bytes.data(), bytes.size());
-        ASSERT_GE(zip_file_add(za, name.c_str(), zip_source_buffer(za, copy, bytes.size(), 1), ZIP_FL_ENC_RAW), 0);
+        ASSERT_GE(
+            zip_file_add(za, name.c_str(), zip_source_buffer(za, copy, bytes.size(), 1), ZIP_FL_ENC_RAW), 0);
     }
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
@@ -622,7 +679,8 @@ TEST(ReadBackupFile, JsonBombsStayInBoundedMemory) {
             for (auto [name, bytes] : {std::pair<std::string, std::string>{"manifest.json", manifest},
                                        std::pair<std::string, std::string>{"documents.json", docs}})
                 if (name != row.entry) plain.emplace_back(name, bytes);
-            std::vector<std::pair<std::string, BlankEntry>> generated{{row.entry, {row.head, row.tail, BLANKS}}};
+            std::vector<std::pair<std::string, BlankEntry>> generated{
+                {row.entry, {row.head, row.tail, BLANKS}}};
             make_zip_with_blanks(file, plain, generated);
             EXPECT_LT(fs::file_size(file), std::uint64_t{2} << 20);
         } else {
@@ -655,9 +713,9 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
     const std::string big(4 << 20, 'b');
     struct Row {
         const char* name;
-        bool shared;                // every document names the same entry, or each its own
-        std::uint64_t free_mib;     // beyond the margin
-        std::string error;          // "" for success
+        bool shared;             // every document names the same entry, or each its own
+        std::uint64_t free_mib;  // beyond the margin
+        std::string error;       // "" for success
     };
     const std::vector<Row> rows = {
         {"eight documents share one entry, room for it", true, 5, ""},
@@ -721,29 +779,58 @@ TEST(ImportBackup, RestoresWhatChecksOutAndCountsTheRest) {
     };
     auto sha = [](const std::string& s) { return testing::sha256_hex(s); };
     const std::vector<Row> rows = {
-        {"both check out", {{"files/a", a}, {"files/b", b}},
-         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
-        {"stored entry longer than it declares", {{"files/a", a}, {"files/b", b}},
+        {"both check out",
+         {{"files/a", a}, {"files/b", b}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))},
+         {},
+         {{"d0.pdf", a}, {"d1.pdf", b}},
+         0},
+        {"stored entry longer than it declares",
+         {{"files/a", a}, {"files/b", b}},
          {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))},
          [&](const fs::path& zip) {
              auto entries = testing::read_zip(zip);
              testing::make_zip(zip, entries, /*store=*/true);
              declare_size(zip, "files/a", 4);
          },
-         {{"d1.pdf", b}}, 1},
-        {"deflated entry longer than it declares", {{"files/a", std::string(100000, 'a')}, {"files/b", b}},
+         {{"d1.pdf", b}},
+         1},
+        {"deflated entry longer than it declares",
+         {{"files/a", std::string(100000, 'a')}, {"files/b", b}},
          {file_entry("d0", "files/a", sha(std::string(100000, 'a'))), file_entry("d1", "files/b", sha(b))},
-         [](const fs::path& zip) { declare_size(zip, "files/a", 1000); }, {{"d1.pdf", b}}, 1},
-        {"missing entry and wrong hash", {{"files/b", b}},
-         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", std::string(64, '0'))}, {}, {}, 2},
-        {"a shared entry with one wrong hash", {{"files/a", a}},
-         {file_entry("d0", "files/a", std::string(64, 'f')), file_entry("d1", "files/a", sha(a))}, {}, {{"d1.pdf", a}}, 1},
+         [](const fs::path& zip) { declare_size(zip, "files/a", 1000); },
+         {{"d1.pdf", b}},
+         1},
+        {"missing entry and wrong hash",
+         {{"files/b", b}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", std::string(64, '0'))},
+         {},
+         {},
+         2},
+        {"a shared entry with one wrong hash",
+         {{"files/a", a}},
+         {file_entry("d0", "files/a", std::string(64, 'f')), file_entry("d1", "files/a", sha(a))},
+         {},
+         {{"d1.pdf", a}},
+         1},
         {"unreferenced odd names are ignored",
-         {{"files/a", a}, {"files/b", b}, {"../evil.txt", "x"}, {"/etc/evil", "x"}, {"C:evil", "x"},
-          {"files\\..\\evil", "x"}, {"files/../../evil", "x"}},
-         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
-        {"a referenced odd name is only read", {{"../evil.txt", a}, {"files/b", b}},
-         {file_entry("d0", "../evil.txt", sha(a)), file_entry("d1", "files/b", sha(b))}, {}, {{"d0.pdf", a}, {"d1.pdf", b}}, 0},
+         {{"files/a", a},
+          {"files/b", b},
+          {"../evil.txt", "x"},
+          {"/etc/evil", "x"},
+          {"C:evil", "x"},
+          {"files\\..\\evil", "x"},
+          {"files/../../evil", "x"}},
+         {file_entry("d0", "files/a", sha(a)), file_entry("d1", "files/b", sha(b))},
+         {},
+         {{"d0.pdf", a}, {"d1.pdf", b}},
+         0},
+        {"a referenced odd name is only read",
+         {{"../evil.txt", a}, {"files/b", b}},
+         {file_entry("d0", "../evil.txt", sha(a)), file_entry("d1", "files/b", sha(b))},
+         {},
+         {{"d0.pdf", a}, {"d1.pdf", b}},
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -762,7 +849,8 @@ TEST(ImportBackup, RestoresWhatChecksOutAndCountsTheRest) {
         EXPECT_EQ(r->imported, 2u);
         EXPECT_EQ(r->files_not_restored, row.not_restored);
         EXPECT_EQ(testing::snapshot(dir / "files"), row.restored);
-        for (const auto& doc : job.data.docs) EXPECT_EQ(doc.hasFile, row.restored.count(doc.id + ".pdf") == 1) << doc.id;
+        for (const auto& doc : job.data.docs)
+            EXPECT_EQ(doc.hasFile, row.restored.count(doc.id + ".pdf") == 1) << doc.id;
         EXPECT_EQ(testing::entry_names(root.path()), (std::vector<std::string>{"data", "out"}));
         EXPECT_EQ(testing::entry_names(dir), (std::vector<std::string>{"data.json", "files"}));
     }
@@ -798,10 +886,13 @@ TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
         {"nothing to do", {"files"}, {"files"}},
         {"staging removed", {"files", staging, "files.staging-a1b2c3d4e5f60718"}, {"files"}},
         {"set-aside folder back", {old}, {"files"}},
-        {"the newer of two set-aside folders back", {old, "files.old-0000000000000000"},
+        {"the newer of two set-aside folders back",
+         {old, "files.old-0000000000000000"},
          {"files", "files.old-0000000000000000"}},
         {"set-aside folder left beside files", {"files", old}, {"files", old}},
-        {"look-alike names left", {"files", "files.staging-XYZ", "files.old-1"}, {"files", "files.old-1", "files.staging-XYZ"}},
+        {"look-alike names left",
+         {"files", "files.staging-XYZ", "files.old-1"},
+         {"files", "files.old-1", "files.staging-XYZ"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -823,9 +914,9 @@ TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
 TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
     struct Row {
         const char* name;
-        bool set_aside;      // files.old-<token> holds the previous attachments
-        bool new_files;      // files holds the new attachments (else the previous ones, or none)
-        bool saved;          // data.json is the new one
+        bool set_aside;  // files.old-<token> holds the previous attachments
+        bool new_files;  // files holds the new attachments (else the previous ones, or none)
+        bool saved;      // data.json is the new one
         bool expect_new;
     };
     const std::vector<Row> rows = {
@@ -855,8 +946,10 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
         const auto new_files = testing::snapshot(fresh / "files");
 
         write_bytes(dir / (old_name + ".restore"), testing::sha256_hex(new_text) + "\n");
-        if (row.set_aside) fs::rename(dir / "files", dir / old_name);
-        else if (row.new_files) fs::remove_all(dir / "files");
+        if (row.set_aside)
+            fs::rename(dir / "files", dir / old_name);
+        else if (row.new_files)
+            fs::remove_all(dir / "files");
         if (row.new_files) fs::rename(fresh / "files", dir / "files");
         if (row.saved) write_bytes(dir / "data.json", new_text);
 
@@ -909,7 +1002,8 @@ TEST(RecoverInterruptedRestore, JournalDigestIsThatOfTheSavedDataFile) {
     TempDir dir;
     model::Data data = sample_store(dir.path());
     // Enough records for the data file to be written by several threads, slice by slice.
-    for (int i = 0; i < 9000; ++i) data.trash.push_back(make_doc("t" + std::to_string(i), "Đã xóa " + std::to_string(i)));
+    for (int i = 0; i < 9000; ++i)
+        data.trash.push_back(make_doc("t" + std::to_string(i), "Đã xóa " + std::to_string(i)));
     ASSERT_TRUE(save(dir.path(), data));
     EXPECT_EQ(data_file_sha256(data), testing::sha256_hex(read_bytes(dir / "data.json")));
 }
@@ -927,7 +1021,8 @@ TEST(ImportBackup, SuccessfulReplaceLeavesNoJournal) {
         auto job = import_job(dir.path(), data, out / name, ImportMode::REPLACE);
         auto r = run_backup_import(job, {});
         ASSERT_TRUE(r) << r.error();
-        EXPECT_EQ(testing::entry_names(dir.path()), (std::vector<std::string>{"data.json", "data.json.bak", "files"}));
+        EXPECT_EQ(testing::entry_names(dir.path()),
+                  (std::vector<std::string>{"data.json", "data.json.bak", "files"}));
         EXPECT_EQ(testing::snapshot(dir / "files"), testing::snapshot(src / "files"));
         // Start-up afterwards changes nothing.
         recover_interrupted_restore(dir.path());

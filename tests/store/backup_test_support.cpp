@@ -80,7 +80,8 @@ std::vector<std::pair<std::string, std::string>> read_zip(const fs::path& path) 
     return out;
 }
 
-void make_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries, bool store) {
+void make_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
+              bool store) {
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
@@ -107,7 +108,8 @@ void edit_zip(const fs::path& path, const std::map<std::string, std::optional<st
         }
     }
     for (const auto& [name, bytes] : changes) {
-        bool present = std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
+        bool present =
+            std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
         if (!present && bytes) out.emplace_back(name, *bytes);
     }
     make_zip(path, out);

@@ -25,9 +25,10 @@ std::vector<std::string> entry_names(const std::filesystem::path& folder);
 // entries (stored uncompressed when `store`), and an archive with entries replaced, added
 // (a value) or removed (nothing).
 std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem::path& path);
-void make_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
-              bool store = false);
-void edit_zip(const std::filesystem::path& path, const std::map<std::string, std::optional<std::string>>& changes);
+void make_zip(const std::filesystem::path& path,
+              const std::vector<std::pair<std::string, std::string>>& entries, bool store = false);
+void edit_zip(const std::filesystem::path& path,
+              const std::map<std::string, std::optional<std::string>>& changes);
 
 std::string sha256_hex(const std::string& bytes);
 

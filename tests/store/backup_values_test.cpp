@@ -19,8 +19,10 @@ TEST(DocToValue, WritesSortedKeysAndDeletedAtOnlyWhenSet) {
     EXPECT_TRUE(v["fileName"].is_null());
     std::string keys;
     for (auto it = v.begin(); it != v.end(); ++it) keys += it.key() + ",";
-    EXPECT_EQ(keys, "code,date,field,fileName,fileType,frequent,hasFile,id,issuer,note,position,signer,starred,title,"
-                    "type,updatedAt,");
+    EXPECT_EQ(
+        keys,
+        "code,date,field,fileName,fileType,frequent,hasFile,id,issuer,note,position,signer,starred,title,"
+        "type,updatedAt,");
     d.deletedAt = "2024-01-01T00:00:00.000Z";
     EXPECT_EQ(doc_to_value(d).size(), 17u);
     EXPECT_EQ(relations_value({{"r", "a", "b", "basis", "t"}}).dump(),
@@ -126,11 +128,13 @@ TEST(ParseJson, RefusesDeepNesting) {
     const Row rows[] = {
         {"127 arrays", std::string(127, '[') + std::string(127, ']'), true},
         {"128 arrays", std::string(128, '[') + std::string(128, ']'), false},
-        {"128 objects", [] {
+        {"128 objects",
+         [] {
              std::string s;
              for (int i = 0; i < 128; ++i) s += "{\"a\":";
              return s + "1" + std::string(128, '}');
-         }(), false},
+         }(),
+         false},
         {"brackets inside a string", "[\"" + std::string(500, '[') + "\\\"\"]", true},
         {"100000 arrays", std::string(100000, '['), false},
         {"trailing text", "[] x", false},
@@ -156,12 +160,12 @@ TEST(StageJsonAttachment, DecodesDataUrls) {
     const Row rows[] = {
         {"pdf", R"({"fileName":"Báo cáo.PDF","fileData":"data:application/pdf;base64, aGVsbG8= "})", "hello",
          "Báo cáo.PDF", "application/pdf", "d1.pdf"},
-        {"no padding", R"({"fileName":"a.txt","fileData":"data:text/plain;base64,aGVsbG8"})", "hello", "a.txt",
-         "text/plain", "d1.txt"},
+        {"no padding", R"({"fileName":"a.txt","fileData":"data:text/plain;base64,aGVsbG8"})", "hello",
+         "a.txt", "text/plain", "d1.txt"},
         {"empty mime uses fileType", R"({"fileName":"x.docx","fileType":"t/x","fileData":"data:,AAAA"})",
          std::string(3, '\0'), "x.docx", "t/x", "d1.docx"},
-        {"empty mime uses name", R"({"fileData":"data:;base64,"})", "", "tep_dinh_kem", "application/octet-stream",
-         "d1.bin"},
+        {"empty mime uses name", R"({"fileData":"data:;base64,"})", "", "tep_dinh_kem",
+         "application/octet-stream", "d1.bin"},
         {"not base64", R"({"fileData":"data:application/pdf;base64,@@@"})", std::nullopt, "", "", ""},
         {"no comma", R"({"fileData":"data:application/pdf"})", std::nullopt, "", "", ""},
         {"not a data url", R"({"fileData":"http://x,aGk="})", std::nullopt, "", "", ""},

@@ -59,10 +59,11 @@ TEST(DataJson, WritesExactBytes) {
     data.relations.push_back(Relation{"r", "a", "b", "basis", "c"});
     const std::string doc_body =
         R"("id":"d1","code":"","title":"","type":"","field":"","issuer":"","signer":"","position":"","date":"","note":"","starred":false,"frequent":false,"hasFile":false,"fileName":null,"fileType":null,"updatedAt":"t")";
-    EXPECT_EQ(data_to_json(data), "{\"docs\":[{" + doc_body + "}],\"trash\":[{" + doc_body +
-                                      ",\"deletedAt\":\"t2\"}],\"types\":[\"Công văn\"],\"fields\":[],"
-                                      "\"relations\":[{\"id\":\"r\",\"from\":\"a\",\"to\":\"b\",\"type\":\"basis\","
-                                      "\"createdAt\":\"c\"}]}");
+    EXPECT_EQ(data_to_json(data),
+              "{\"docs\":[{" + doc_body + "}],\"trash\":[{" + doc_body +
+                  ",\"deletedAt\":\"t2\"}],\"types\":[\"Công văn\"],\"fields\":[],"
+                  "\"relations\":[{\"id\":\"r\",\"from\":\"a\",\"to\":\"b\",\"type\":\"basis\","
+                  "\"createdAt\":\"c\"}]}");
 
     std::string escaped;
     append_json_string(escaped, sample_doc().title + sample_doc().note + "\x7f");
@@ -126,7 +127,8 @@ TEST(ParseData, StrictReader) {
         {"doc_not_object", R"({"docs":[5]})", false, "expected struct Doc"},
         {"relation_not_object", R"({"relations":[true]})", false, "expected struct Relation"},
         {"data_array_too_long", R"([[],[],[],[],[],[]])", false, "invalid length"},
-        {"doc_array_too_long", R"({"docs":[["","","","","","","","","","",false,false,false,null,null,"",null,""]]})", false,
+        {"doc_array_too_long",
+         R"({"docs":[["","","","","","","","","","",false,false,false,null,null,"",null,""]]})", false,
          "invalid length 18, expected struct Doc"},
         {"nesting_128", deep_bad, false, "recursion limit exceeded"},
         {"unterminated", R"({"docs":[)", false, "EOF"},
@@ -156,7 +158,8 @@ TEST(ParseData, DefaultsForMissingKeys) {
     EXPECT_EQ(r->docs[0], expected);
     EXPECT_TRUE(r->trash.empty() && r->types.empty() && r->fields.empty() && r->relations.empty());
 
-    auto arr = parse_data(R"({"docs":[["i","c","t","ty","f","is","s","p","d","n",true,false,true,"fn",null,"u"]]})");
+    auto arr =
+        parse_data(R"({"docs":[["i","c","t","ty","f","is","s","p","d","n",true,false,true,"fn",null,"u"]]})");
     ASSERT_TRUE(arr.ok()) << arr.error();
     EXPECT_EQ(arr->docs[0].updatedAt, "u");
     EXPECT_TRUE(arr->docs[0].hasFile);
@@ -250,7 +253,8 @@ TEST(ParseData, LargeListsReadAsAWhole) {
         {"control character in an id", with(id_at + 3, "\x01"),
          "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
              std::to_string(id_at + 4)},
-        {"brace for a comma", with(comma_at, "}"), "expected `,` or `]` at line 1 column " + std::to_string(comma_at + 2)},
+        {"brace for a comma", with(comma_at, "}"),
+         "expected `,` or `]` at line 1 column " + std::to_string(comma_at + 2)},
         {"cut in an id", json.substr(0, id_at + 3),
          "EOF while parsing a string at line 1 column " + std::to_string(id_at + 3)},
         {"repeated key in a document", with(id_at - 6, "{\"id\":\"x\","),

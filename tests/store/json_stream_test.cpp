@@ -33,10 +33,25 @@ TEST(ParseJsonStream, AgreesWithTheWholeTextReader) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
     const std::string deep_later = "{\"a\": [1,\n  " + std::string(130, '[') + std::string(130, ']') + "]}";
     const std::vector<std::string> texts = {
-        "[]", "{}", "  [1, 2.5, -3, true, null, \"x\\u00e9\"]  ", R"({"a":{"b":[{"c":1}]},"a2":"v"})",
-        R"({"k":1,"k":2})", "18446744073709551615", "1e400", "xyz", "[1,]", "[{\"title\":\"a\"}] x", "",
-        "   ", "[\"unterminated", deep, deep_later, std::string(127, '[') + std::string(127, ']'),
-        "\xEF\xBB\xBF[1]", "[\"\xff\"]", "[1," + std::string(10000, ' ') + "\n2]",
+        "[]",
+        "{}",
+        "  [1, 2.5, -3, true, null, \"x\\u00e9\"]  ",
+        R"({"a":{"b":[{"c":1}]},"a2":"v"})",
+        R"({"k":1,"k":2})",
+        "18446744073709551615",
+        "1e400",
+        "xyz",
+        "[1,]",
+        "[{\"title\":\"a\"}] x",
+        "",
+        "   ",
+        "[\"unterminated",
+        deep,
+        deep_later,
+        std::string(127, '[') + std::string(127, ']'),
+        "\xEF\xBB\xBF[1]",
+        "[\"\xff\"]",
+        "[1," + std::string(10000, ' ') + "\n2]",
     };
     for (const auto& text : texts) {
         for (std::size_t piece : {1u, 7u, 1u << 16}) {
