@@ -566,7 +566,8 @@ void declare_size(const fs::path& zip, const std::string& name, std::uint32_t si
     int patched = 0;
     for (std::size_t at = 0; (at = bytes.find("PK", at)) != std::string::npos; ++at) {
         auto u16 = [&](std::size_t p) {
-            return static_cast<unsigned char>(bytes[p]) | static_cast<unsigned char>(bytes[p + 1]) << 8;
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes[p]) |
+                                            static_cast<unsigned char>(bytes[p + 1]) << 8);
         };
         if (bytes.compare(at, 4, "PK\x03\x04") == 0 && bytes.compare(at + 30, name.size(), name) == 0 &&
             u16(at + 26) == name.size()) {
@@ -905,7 +906,9 @@ TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
             fs::last_write_time(dir / row.folders[1], fs::last_write_time(dir / old) - std::chrono::hours(1));
         recover_interrupted_restore(dir.path());
         EXPECT_EQ(testing::entry_names(dir.path()), row.after);
-        if (row.folders.front() == old) EXPECT_EQ(read_bytes(dir / "files" / "x"), old);
+        if (row.folders.front() == old) {
+            EXPECT_EQ(read_bytes(dir / "files" / "x"), old);
+        }
     }
 }
 

@@ -95,7 +95,9 @@ TEST(ParseJsonStream, HandsOutTopLevelElementsOneByOne) {
         ASSERT_EQ(out.value.has_value(), row.ok) << out.error;
         if (row.ok) {
             EXPECT_EQ(out.value->is_array(), row.is_array);
-            if (row.is_array) EXPECT_TRUE(out.value->empty());  // the elements were not kept
+            if (row.is_array) {
+                EXPECT_TRUE(out.value->empty());  // the elements were not kept
+            }
         }
     }
 }
