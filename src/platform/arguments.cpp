@@ -1,8 +1,9 @@
 #include "platform/arguments.h"
 
 #ifdef _WIN32
+#include <windows.h>  // first: the other Windows headers need its types
+
 #include <shellapi.h>
-#include <windows.h>
 
 #include <filesystem>
 

@@ -23,6 +23,14 @@ namespace {
 
 std::string error_message(const std::error_code& ec) { return ec.message(); }
 
+std::string last_error_message() {
+#ifdef _WIN32
+    return error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+#else
+    return error_message(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+#endif
+}
+
 Result<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -12,6 +12,10 @@ namespace kavelo::platform {
 // The system's message for an error code, in its own words.
 std::string error_message(const std::error_code& ec);
 
+// The message of the calling thread's last system error (errno, or GetLastError() on
+// Windows); an input/output error's when none was set.
+std::string last_error_message();
+
 // Reads a whole file. The error is the system's message.
 Result<std::string> read_file(const std::filesystem::path& path);
 

@@ -18,14 +18,6 @@
 namespace kavelo::platform {
 namespace {
 
-std::string last_error_text() {
-#ifdef _WIN32
-    return error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-#else
-    return error_message(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-#endif
-}
-
 #ifdef _WIN32
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 #endif
@@ -39,12 +31,12 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
 #ifdef _WIN32
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_text());
+    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_message());
     f->handle_ = reinterpret_cast<std::intptr_t>(h);
 #else
     errno = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return R::failure(last_error_text());
+    if (fd < 0) return R::failure(last_error_message());
     f->handle_ = fd;
     // A folder opens for reading on POSIX; reading it fails later, as it should, with EISDIR.
 #endif
@@ -69,7 +61,7 @@ Result<std::size_t> InputFile::read_some(std::uint64_t offset, char* out, std::s
     DWORD got = 0;
     if (!ReadFile(as_handle(handle_), out, static_cast<DWORD>(size), &got, &at)) {
         if (GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
-        return Result<std::size_t>::failure(last_error_text());
+        return Result<std::size_t>::failure(last_error_message());
     }
     return static_cast<std::size_t>(got);
 #else
@@ -77,7 +69,7 @@ Result<std::size_t> InputFile::read_some(std::uint64_t offset, char* out, std::s
         errno = 0;
         ssize_t n = ::pread(static_cast<int>(handle_), out, size, static_cast<off_t>(offset));
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) return Result<std::size_t>::failure(last_error_text());
+        if (errno != EINTR) return Result<std::size_t>::failure(last_error_message());
     }
 #endif
 }
@@ -117,13 +109,13 @@ Result<std::size_t> InputFile::read_at(std::uint64_t offset, char* out, std::siz
 Result<std::uint64_t> InputFile::size() const {
 #ifdef _WIN32
     LARGE_INTEGER s;
-    if (!GetFileSizeEx(as_handle(handle_), &s)) return Result<std::uint64_t>::failure(last_error_text());
+    if (!GetFileSizeEx(as_handle(handle_), &s)) return Result<std::uint64_t>::failure(last_error_message());
     return static_cast<std::uint64_t>(s.QuadPart);
 #else
     struct stat st {};
     errno = 0;
     if (::fstat(static_cast<int>(handle_), &st) != 0)
-        return Result<std::uint64_t>::failure(last_error_text());
+        return Result<std::uint64_t>::failure(last_error_message());
     return static_cast<std::uint64_t>(st.st_size);
 #endif
 }

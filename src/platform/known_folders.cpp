@@ -1,9 +1,10 @@
 #include "platform/known_folders.h"
 
 #ifdef _WIN32
+#include <windows.h>  // first: the other Windows headers need its types
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 #endif
 
 namespace kavelo::platform {

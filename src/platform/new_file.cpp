@@ -17,10 +17,7 @@ namespace kavelo::platform {
 namespace {
 
 #ifdef _WIN32
-Status last_error_failure() {
-    return Status::failure(
-        error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
-}
+Status last_error_failure() { return Status::failure(last_error_message()); }
 #else
 Status errno_failure(int err) {
     return Status::failure(error_message(std::error_code(err, std::generic_category())));

@@ -16,14 +16,6 @@
 namespace kavelo::platform {
 namespace {
 
-std::string last_error_text() {
-#ifdef _WIN32
-    return error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-#else
-    return error_message(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-#endif
-}
-
 #ifdef _WIN32
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 #endif
@@ -46,7 +38,7 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem
     // CREATE_NEW fails on any existing name, a link included, so nothing is followed.
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_text());
+    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_message());
     f->handle_ = reinterpret_cast<std::intptr_t>(h);
 #else
     // Whatever stays at the name makes the exclusive creation fail; the reason it could not be
@@ -59,7 +51,7 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create_new(const std::filesystem
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         if (errno == EEXIST && unlink_error != 0 && unlink_error != ENOENT) errno = unlink_error;
-        return R::failure(last_error_text());
+        return R::failure(last_error_message());
     }
     f->handle_ = fd;
 #endif
@@ -93,14 +85,14 @@ Status OutputFile::write_through(const char* data, std::size_t size) {
 #ifdef _WIN32
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(as_handle(handle_), data, chunk, &written, nullptr)) return fail(last_error_text());
+        if (!WriteFile(as_handle(handle_), data, chunk, &written, nullptr)) return fail(last_error_message());
         std::size_t n = written;
 #else
         errno = 0;
         ssize_t r = ::write(static_cast<int>(handle_), data, std::min<std::size_t>(size, 1u << 30));
         if (r < 0) {
             if (errno == EINTR) continue;
-            return fail(last_error_text());
+            return fail(last_error_message());
         }
         std::size_t n = static_cast<std::size_t>(r);
 #endif
@@ -140,13 +132,13 @@ Status OutputFile::seek(std::int64_t offset, Origin origin) {
     distance.QuadPart = offset;
     LARGE_INTEGER now;
     DWORD method = origin == Origin::START ? FILE_BEGIN : origin == Origin::CURRENT ? FILE_CURRENT : FILE_END;
-    if (!SetFilePointerEx(as_handle(handle_), distance, &now, method)) return fail(last_error_text());
+    if (!SetFilePointerEx(as_handle(handle_), distance, &now, method)) return fail(last_error_message());
     file_position_ = static_cast<std::uint64_t>(now.QuadPart);
 #else
     int whence = origin == Origin::START ? SEEK_SET : origin == Origin::CURRENT ? SEEK_CUR : SEEK_END;
     errno = 0;
     off_t now = ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
-    if (now < 0) return fail(last_error_text());
+    if (now < 0) return fail(last_error_message());
     file_position_ = static_cast<std::uint64_t>(now);
 #endif
     return {};
@@ -166,10 +158,10 @@ Status OutputFile::sync() {
     if (failed() || !open_) return fail(error_text());
     if (auto st = flush_buffer(); !st) return st;
 #ifdef _WIN32
-    if (!FlushFileBuffers(as_handle(handle_))) return fail(last_error_text());
+    if (!FlushFileBuffers(as_handle(handle_))) return fail(last_error_message());
 #else
     errno = 0;
-    if (::fsync(static_cast<int>(handle_)) != 0) return fail(last_error_text());
+    if (::fsync(static_cast<int>(handle_)) != 0) return fail(last_error_message());
 #endif
     return {};
 }
@@ -183,13 +175,13 @@ Status OutputFile::finish(bool sync) {
     if (!open_) return fail(error_text());
     Status st = failed() ? Status::failure(error_) : flush_buffer();
 #ifdef _WIN32
-    if (st && sync && !FlushFileBuffers(as_handle(handle_))) st = fail(last_error_text());
-    if (!CloseHandle(as_handle(handle_)) && st) st = fail(last_error_text());
+    if (st && sync && !FlushFileBuffers(as_handle(handle_))) st = fail(last_error_message());
+    if (!CloseHandle(as_handle(handle_)) && st) st = fail(last_error_message());
 #else
     errno = 0;
-    if (st && sync && ::fsync(static_cast<int>(handle_)) != 0) st = fail(last_error_text());
+    if (st && sync && ::fsync(static_cast<int>(handle_)) != 0) st = fail(last_error_message());
     errno = 0;
-    if (::close(static_cast<int>(handle_)) != 0 && st && errno != EINTR) st = fail(last_error_text());
+    if (::close(static_cast<int>(handle_)) != 0 && st && errno != EINTR) st = fail(last_error_message());
 #endif
     open_ = false;
     return st;

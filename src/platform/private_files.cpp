@@ -4,8 +4,9 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <windows.h>  // first: the other Windows headers need its types
+
 #include <sddl.h>
-#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -16,11 +17,7 @@
 namespace kavelo::platform {
 namespace {
 
-#ifdef _WIN32
-std::string last_error_text() {
-    return error_message(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-}
-#else
+#ifndef _WIN32
 std::string errno_text(int code) { return error_message(std::error_code(code, std::generic_category())); }
 #endif
 
@@ -31,7 +28,7 @@ Result<bool> create_private_folder(const std::filesystem::path& folder) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)",
                                                               SDDL_REVISION_1, &descriptor, nullptr)) {
-        return Result<bool>::failure(last_error_text());
+        return Result<bool>::failure(last_error_message());
     }
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
     BOOL made = CreateDirectoryW(folder.c_str(), &attributes);

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #ifdef _WIN32
+#include <windows.h>  // first: the other Windows headers need its types
+
 #include <bcrypt.h>
-#include <windows.h>
 #else
 #include <sys/random.h>
 #endif
