@@ -18,15 +18,9 @@
 #include "platform/process.h"
 
 #include "platform/executable_path.h"
+#include "platform/output_file.h"
+#include "platform/private_files.h"
 #include "platform/shared_library.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 // PDFium is loaded at run time, so its headers are not used: the few types and signatures
 // below mirror its public C interface.
@@ -119,10 +113,6 @@ std::string pdfium_error_text(unsigned long code) {
         default:
             return "unknown error";
     }
-}
-
-std::string system_text(int code) {
-    return platform::error_message(std::error_code(code, std::system_category()));
 }
 
 // Pixel size from a page size in points: rounded half away from zero, clamped to int,
@@ -246,69 +236,33 @@ namespace {
 // The page-image folder, made private to the user: other users must not be able to read
 // the pages or to plant links under the names we write.
 Status ensure_image_folder(const std::filesystem::path& folder) {
-#ifdef _WIN32
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return {};
-#else
-    std::error_code ec;
-    std::filesystem::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Status::failure(system_text(errno));
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return Status::failure(system_text(errno));
-    if (!S_ISDIR(st.st_mode)) return Status::failure(system_text(ENOTDIR));
-    if (st.st_uid != ::geteuid()) return Status::failure(system_text(EACCES));
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return Status::failure(system_text(errno));
-    return {};
-#endif
+    return platform::ensure_private_folder(folder);
 }
 
-// Writes the RGBA bitmap as a binary PPM, creating the file afresh and never through a link.
+// Writes the RGBA bitmap as a binary PPM, creating the file afresh (a leftover of an earlier
+// run with the same process id goes) and never through a link.
 Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels, int width, int height,
                  int stride) {
-    std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-#ifdef _WIN32
-    std::string bytes = header;
-    bytes.reserve(header.size() + static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x) bytes.append(reinterpret_cast<const char*>(row + 4 * x), 3);
-    }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return platform::write_file_synced(path, bytes);
-#else
-    ::unlink(path.c_str());  // a leftover of an earlier run with the same process id
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return Status::failure(system_text(errno));
-    auto write_all = [fd](const char* data, std::size_t size) -> int {
-        while (size > 0) {
-            ssize_t n = ::write(fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return 0;
-    };
-    int error = write_all(header.data(), header.size());
+    platform::OutputFile::Options options;
+    options.buffer_size = std::size_t{1} << 16;
+    options.replace = true;
+    options.access = platform::OutputFile::Access::owner;
+    auto file = platform::OutputFile::create_new(path, options);
+    if (!file) return Status::failure(file.error());
+    Status st = (*file)->write("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
     std::string row_bytes(static_cast<std::size_t>(width) * 3, '\0');
-    for (int y = 0; y < height && error == 0; ++y) {
+    for (int y = 0; y < height && st; ++y) {
         const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < width; ++x)
             std::memcpy(&row_bytes[static_cast<std::size_t>(x) * 3], row + 4 * x, 3);
-        error = write_all(row_bytes.data(), row_bytes.size());
+        st = (*file)->write(row_bytes);
     }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(path.c_str());  // a half-written page is of no use to anyone
-        return Status::failure(system_text(error));
+    if (Status closed = (*file)->finish(false); st && !closed) st = closed;
+    if (!st) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);  // a half-written page is of no use to anyone
     }
-    return {};
-#endif
+    return st;
 }
 
 struct PageCloser {

@@ -9,6 +9,7 @@
 #include <sddl.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "platform/files.h"
@@ -42,6 +43,27 @@ Result<bool> create_private_folder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) return true;
     if (errno == EEXIST) return false;
     return Result<bool>::failure(errno_text(errno));
+#endif
+}
+
+Status ensure_private_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    auto made = create_private_folder(folder);
+    if (!made) return Status::failure(made.error());
+    if (*made) return {};
+#ifdef _WIN32
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)))
+        return Status::failure(error_message(std::make_error_code(std::errc::not_a_directory)));
+    return {};
+#else
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return Status::failure(errno_text(errno));
+    if (!S_ISDIR(st.st_mode)) return Status::failure(errno_text(ENOTDIR));
+    if (st.st_uid != ::geteuid()) return Status::failure(errno_text(EACCES));
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return Status::failure(errno_text(errno));
+    return {};
 #endif
 }
 
