@@ -11,6 +11,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+# Each CTest run's output is kept here, to add up the counts at the end.
+counts="$(mktemp -d)"
+trap 'rm -rf "$counts"' EXIT
 
 step_start=0
 step() {
@@ -23,7 +26,7 @@ step "native build and tests"
 "$root/scripts/build.sh"
 # Every C++ file as the project's .clang-format writes it (set-up installs clang-format).
 "$root/scripts/check_format.sh"
-(cd "${KAVELO_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+(cd "${KAVELO_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$jobs" --timeout 600) | tee "$counts/native"
 step_done "native build and tests"
 
 step "fuzz targets"
@@ -52,7 +55,7 @@ asan_skip='^(ProgramExit|KillLoop|Files/WindowRoad)\.|^atspi_add_document$|^Cate
   # Tesseract (not instrumented) on one thread: its spinning OpenMP threads starve among
   # eight sanitized suites and hit the OCR time limit.
   export OMP_THREAD_LIMIT=1
-  cd "$asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$asan_skip"
+  cd "$asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$asan_skip" | tee "$counts/asan"
 )
 step_done "sanitizer build and tests"
 
@@ -73,6 +76,14 @@ cmake --build "$win" --parallel "$jobs"
     "$wine64" wineboot -i >"$win/wineboot.log" 2>&1 || { cat "$win/wineboot.log"; exit 1; }
     "$wineserver" -w
   fi
-  cd "$win" && ctest --output-on-failure --timeout 600
+  cd "$win" && ctest --output-on-failure --timeout 600 | tee "$counts/windows"
 )
 step_done "Windows build and tests under Wine"
+
+# One closing line for the three CTest runs together.
+total=0
+for f in "$counts"/*; do
+  n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9][0-9]*\).*/\1/p' "$f" | tail -1)
+  total=$((total + ${n:-0}))
+done
+echo "$total passed, 0 failed"
