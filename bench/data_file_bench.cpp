@@ -14,11 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "model/ids.h"
+#include "bench/sample_store.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/data_file.h"
@@ -28,49 +27,6 @@ namespace {
 
 using namespace kavelo;
 using Clock = std::chrono::steady_clock;
-
-const char* const TITLES[] = {
-    "Quyết định về việc phê duyệt kế hoạch phát triển kinh tế - xã hội năm 2024",
-    "Công văn về việc hướng dẫn triển khai công tác cải cách hành chính",
-    "Nghị quyết về nhiệm vụ, giải pháp chủ yếu thực hiện kế hoạch đầu tư công",
-    "Báo cáo kết quả thực hiện nhiệm vụ quý III và phương hướng quý IV",
-    "Thông báo kết luận của Chủ tịch Ủy ban nhân dân tỉnh tại buổi làm việc",
-};
-const char* const ISSUERS[] = {"Ủy ban nhân dân tỉnh Đắk Lắk", "Sở Tư pháp", "Bộ Tài chính",
-                               "Tòa án nhân dân huyện Cư M'gar", "Văn phòng Chính phủ"};
-const char* const TYPES[] = {"Quyết định", "Công văn", "Nghị quyết", "Báo cáo", "Thông báo"};
-const char* const FIELDS[] = {"Hình sự", "Dân sự", "Hành chính", "Đảng - Đoàn thể", "Chuyên môn nghiệp vụ"};
-const char* const SIGNERS[] = {"Nguyễn Văn An", "Trần Thị Bích", "Lê Hoàng Cường", "Phạm Đức Dũng"};
-
-model::Data generate(std::size_t n) {
-    std::mt19937 rng(42);
-    model::Data data;
-    data.docs.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        model::Doc d;
-        d.id = model::new_record_id("doc");
-        d.code = std::to_string(rng() % 3000) + "/QĐ-UBND";
-        d.title = TITLES[rng() % 5];
-        d.type = TYPES[rng() % 5];
-        d.field = FIELDS[rng() % 5];
-        d.issuer = ISSUERS[rng() % 5];
-        d.signer = SIGNERS[rng() % 4];
-        d.position = "Phó Chủ tịch";
-        d.date = "2024-0" + std::to_string(1 + rng() % 9) + "-1" + std::to_string(rng() % 10);
-        d.note = (i % 3 == 0) ? "Lưu ý: văn bản gốc lưu tại phòng Hành chính - Tổng hợp" : "";
-        d.starred = i % 7 == 0;
-        d.hasFile = i % 2 == 0;
-        if (d.hasFile) {
-            d.fileName = "van_ban_" + std::to_string(i) + ".pdf";
-            d.fileType = "application/pdf";
-        }
-        d.updatedAt = "2024-06-10T07:05:09.042Z";
-        data.docs.push_back(std::move(d));
-    }
-    data.types.assign(std::begin(TYPES), std::end(TYPES));
-    data.fields.assign(std::begin(FIELDS), std::end(FIELDS));
-    return data;
-}
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -141,7 +97,7 @@ int main(int argc, char** argv) {
                 "ratio", "save_s", "raw_fsync", "ratio", "med", "peak_MB", "xfile");
     constexpr int RUNS = 5;
     for (std::size_t n : {1000u, 10000u, 100000u}) {
-        model::Data data = generate(n);
+        model::Data data = bench::sample_store(n);
         store::StoreLocation loc{dir, true};
         const std::string bytes = store::data_to_json(data);
         // Save against writing and fsync-ing the same bytes to a new file in the same folder,

@@ -19,13 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "model/categories.h"
-#include "model/ids.h"
+#include "bench/sample_store.h"
 #include "store/data_file.h"
 
 namespace {
@@ -34,46 +32,9 @@ using namespace kavelo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const TITLES[] = {
-    "Quyết định về việc phê duyệt kế hoạch phát triển kinh tế - xã hội năm",
-    "Công văn về việc hướng dẫn triển khai công tác cải cách hành chính đợt",
-    "Nghị quyết về nhiệm vụ, giải pháp chủ yếu thực hiện kế hoạch đầu tư công số",
-    "Báo cáo kết quả thực hiện nhiệm vụ quý III và phương hướng quý IV lần",
-    "Thông báo kết luận của Chủ tịch Ủy ban nhân dân tỉnh tại buổi làm việc thứ",
-};
-const char* const ISSUERS[] = {"Ủy ban nhân dân tỉnh Đắk Lắk", "Sở Tư pháp", "Bộ Tài chính",
-                               "Tòa án nhân dân huyện Cư M'gar", "Văn phòng Chính phủ"};
-const char* const TYPES[] = {"Quyết định", "Công văn", "Nghị quyết", "Báo cáo", "Thông báo"};
-const char* const FIELDS[] = {"Hình sự", "Dân sự", "Hành chính", "Đảng - Đoàn thể", "Chuyên môn nghiệp vụ"};
-const char* const SIGNERS[] = {"Nguyễn Văn An", "Trần Thị Bích", "Lê Hoàng Cường", "Phạm Đức Dũng"};
-
 void write_store(const fs::path& dir, std::size_t n) {
-    std::mt19937 rng(42);
-    model::Data data;
-    data.docs.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        model::Doc d;
-        d.id = model::new_record_id("doc");
-        d.code = std::to_string(rng() % 3000) + "/QĐ-UBND";
-        d.title = std::string(TITLES[rng() % 5]) + " " + std::to_string(i);
-        d.type = TYPES[rng() % 5];
-        d.field = FIELDS[rng() % 5];
-        d.issuer = ISSUERS[rng() % 5];
-        d.signer = SIGNERS[rng() % 4];
-        d.position = "Phó Chủ tịch";
-        d.date = std::to_string(2000 + rng() % 25) + "-0" + std::to_string(1 + rng() % 9) + "-1" +
-                 std::to_string(rng() % 10);
-        d.note = (i % 3 == 0) ? "Lưu ý: văn bản gốc lưu tại phòng Hành chính - Tổng hợp" : "";
-        d.starred = i % 7 == 0;
-        d.hasFile = i % 2 == 0;
-        if (d.hasFile) {
-            d.fileName = "van_ban_" + std::to_string(i) + ".pdf";
-            d.fileType = "application/pdf";
-        }
-        d.updatedAt = "2024-06-10T07:05:09.042Z";
-        data.docs.push_back(std::move(d));
-    }
-    model::ensure_categories(data);
+    const model::Data data =
+        bench::sample_store(n, {.numbered_titles = true, .spread_years = true, .default_categories = true});
     fs::create_directories(dir);
     store::StoreLocation location{dir, true};
     if (!store::save_data(location, data)) std::fprintf(stderr, "could not write the store\n");
