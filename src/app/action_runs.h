@@ -16,6 +16,7 @@ void run_empty_trash(AppState& state, MainWindow& window);
 void run_delete_category(AppState& state, MainWindow& window, bool is_type, const std::string& name);
 void run_restore_anyway(AppState& state, MainWindow& window, const std::string& id);
 void run_save_anyway(AppState& state, MainWindow& window);
+void run_discard_form(AppState& state, MainWindow& window);
 // Called with no borrow of the state held.
 void run_import_replace(const SharedState& state, MainWindow& window, const std::string& backup_path);
 

@@ -3,6 +3,7 @@
 // The controller's one state record, owned by the UI thread, and the cell that shares it
 // between the callback handlers. Only `pending_update` is ever handed to a worker thread.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,9 @@ struct FormState {
     std::optional<std::filesystem::path> existing_file;
     bool attachment_removed = false;
     bool date_is_default = false;
+    // The nine inputs as the form opened them (code, title, type, field, issuer, date, signer,
+    // position, note): a form whose inputs differ from these holds the user's typing.
+    std::array<std::string, 9> opened_inputs;
 };
 
 // What accepting the open confirmation or message runs.
@@ -50,6 +54,7 @@ enum class ActionKind : std::uint8_t {
     IMPORT_BACKUP = 5,
     RESTORE_ANYWAY = 6,
     SAVE_ANYWAY = 7,
+    DISCARD_FORM = 8,
 };
 
 struct PendingAction {

@@ -61,6 +61,9 @@ void run_confirmed_action(AppState& state, MainWindow& window, const PendingActi
         case ActionKind::SAVE_ANYWAY:
             run_save_anyway(state, window);
             return;
+        case ActionKind::DISCARD_FORM:
+            run_discard_form(state, window);
+            return;
         case ActionKind::IMPORT_BACKUP:
             return;  // started by the accept handler without a borrow
     }

@@ -2,11 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <filesystem>
+#include <string>
 #include <utility>
 
+#include "app/action_runs.h"
 #include "app/data_saving.h"
 #include "app/desktop_services.h"
+#include "app/feedback.h"
 #include "app/handler_frame.h"
 #include "app/qt_text.h"
 #include "app/recognition_runs.h"
@@ -35,6 +39,19 @@ QString display_name(const fs::path& chosen) {
 }
 
 void bump_generation(AppState& state) { state.recognition_generation->fetch_add(1); }
+
+std::array<std::string, 9> form_inputs(const MainWindow& w) {
+    return {to_utf8(w.form_code()),   to_utf8(w.form_title()),    to_utf8(w.form_type()),
+            to_utf8(w.form_field()),  to_utf8(w.form_issuer()),   to_utf8(w.form_date()),
+            to_utf8(w.form_signer()), to_utf8(w.form_position()), to_utf8(w.form_note())};
+}
+
+// Whether closing would lose something the user did: an input changed since the form opened,
+// a file chosen or the attachment removed.
+bool form_has_changes(const AppState& s, const MainWindow& w) {
+    if (!s.form) return false;
+    return s.form->picked_file || s.form->attachment_removed || form_inputs(w) != s.form->opened_inputs;
+}
 
 void fill_new(MainWindow& w) {
     w.set_form_is_edit(false);
@@ -99,14 +116,28 @@ void on_remove_attachment(AppState& s, MainWindow& w) {
     w.set_form_attachment_name({});
 }
 
-void on_close_document_form(AppState& s, MainWindow& w) {
+void close_document_form(AppState& s, MainWindow& w) {
     bump_generation(s);
     s.form.reset();
     w.set_form_recognizing(false);
     w.set_document_form_visible(false);
 }
 
+// Escape, a click beside the form, its close button and "Hủy" all come here: a form that holds
+// the user's changes is closed only once the user agrees to lose them.
+void on_close_document_form(AppState& s, MainWindow& w) {
+    if (form_has_changes(s, w)) {
+        ask_confirmation(s, w, QString::fromUtf8(DISCARD_FORM_TITLE), QString::fromUtf8(DISCARD_FORM_MESSAGE),
+                         QString::fromUtf8(DISCARD_FORM_BUTTON), true,
+                         PendingAction{ActionKind::DISCARD_FORM, false, {}});
+        return;
+    }
+    close_document_form(s, w);
+}
+
 }  // namespace
+
+void run_discard_form(AppState& state, MainWindow& window) { close_document_form(state, window); }
 
 void open_document_form(AppState& state, MainWindow& window, const std::optional<std::string>& id) {
     if (refuse_while_backup_runs(state, window)) return;
@@ -132,6 +163,7 @@ void open_document_form(AppState& state, MainWindow& window, const std::optional
         fill_new(window);
         form.date_is_default = true;
     }
+    form.opened_inputs = form_inputs(window);
     state.form = std::move(form);
     window.set_document_form_visible(true);
 }

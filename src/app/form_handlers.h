@@ -15,6 +15,11 @@ inline constexpr const char* ATTACHMENT_FILTER_NAME = "Tài liệu";
 inline constexpr const char* NEW_FILE_PREFIX = "File mới: ";
 // Shown for a chosen file whose name is not valid Unicode.
 inline constexpr const char* UNNAMED_FILE = "file";
+// The question before a form with changes is closed without saving.
+inline constexpr const char* DISCARD_FORM_TITLE = "Bỏ các thay đổi chưa lưu?";
+inline constexpr const char* DISCARD_FORM_MESSAGE =
+    "Những gì bạn đã nhập hoặc đổi trong biểu mẫu này sẽ không được lưu.";
+inline constexpr const char* DISCARD_FORM_BUTTON = "Bỏ thay đổi";
 
 // Opens the form for a new document (no id) or for the active document with `id`; an id no
 // active document has leaves the form closed. Refused while a backup runs.

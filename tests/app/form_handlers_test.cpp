@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,7 +161,8 @@ TEST(DocumentForm, RecognitionGenerationGrowsAtEveryFormStep) {
          },
          1},
         {"remove", [&] { t.w().on_remove_attachment(); }, 1},
-        {"close", [&] { t.w().on_close_document_form(); }, 1},
+        {"close asks", [&] { t.w().on_close_document_form(); }, 0},
+        {"close agreed", [&] { t.accept(); }, 1},
         {"open for edit", [&] { t.w().on_edit_document(qs("doc_a")); }, 1},
         {"invalid save",
          [&] {
@@ -190,12 +193,97 @@ TEST(DocumentForm, CloseForgetsThePickedFileAndWritesNothing) {
     t.w().on_pick_attachment();
     t.w().set_form_title(qs("Kept in the input"));
     t.w().on_close_document_form();
+    ASSERT_TRUE(t.w().confirm_dialog_visible());
+    t.accept();
     EXPECT_FALSE(t.w().document_form_visible());
     EXPECT_FALSE(t.w().form_recognizing());
     EXPECT_FALSE(t.st().form.has_value());
     EXPECT_EQ(t.w().form_title(), qs("Kept in the input"));
     EXPECT_FALSE(fs::exists(t.data_file()));
     EXPECT_TRUE(names_in(t.files()).empty());
+}
+
+// Escape, a click beside the form, its close button and "Hủy" all raise the close callback: a
+// form holding changes asks before they are lost, an untouched one closes at once.
+TEST(DocumentForm, CloseAsksOnlyWhenTheFormHoldsChanges) {
+    model::Doc stored = doc_with("doc_a", "Quyết định ban hành quy chế", "12/QĐ-UBND");
+    stored.date = "2024-03-05";
+    stored.hasFile = true;
+    stored.fileName = "qd.pdf";
+    struct Row {
+        const char* name;
+        bool edit;
+        std::function<void(EditApp&)> change;
+        bool asks;
+    };
+    const std::vector<Row> rows = {
+        {"new, untouched", false, [](EditApp&) {}, false},
+        {"new, title typed", false, [](EditApp& t) { t.w().set_form_title(qs("Công văn")); }, true},
+        {"new, note typed", false, [](EditApp& t) { t.w().set_form_note(qs("x")); }, true},
+        {"new, date emptied", false, [](EditApp& t) { t.w().set_form_date(QString()); }, true},
+        {"new, typed and typed back", false,
+         [](EditApp& t) {
+             t.w().set_form_signer(qs("Nguyễn Văn A"));
+             t.w().set_form_signer(QString());
+         },
+         false},
+        {"new, file chosen", false,
+         [](EditApp& t) {
+             t.desktop->open_answers.push_back(t.source("a.pdf", "x"));
+             t.w().on_pick_attachment();
+         },
+         true},
+        {"edit, untouched", true, [](EditApp&) {}, false},
+        {"edit, type chosen", true, [](EditApp& t) { t.w().set_form_type(qs("Công văn")); }, true},
+        {"edit, attachment removed", true, [](EditApp& t) { t.w().on_remove_attachment(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditApp t(store_with({stored}));
+        t.w().on_auto_ocr_changed(false);
+        if (row.edit) {
+            t.w().on_edit_document(qs("doc_a"));
+        } else {
+            t.w().on_new_document();
+        }
+        ASSERT_TRUE(t.w().document_form_visible());
+        row.change(t);
+        const std::uint64_t before = t.generation();
+        t.w().on_close_document_form();
+        EXPECT_EQ(t.w().confirm_dialog_visible(), row.asks);
+        EXPECT_EQ(t.w().document_form_visible(), row.asks);
+        if (!row.asks) {
+            EXPECT_FALSE(t.st().form.has_value());
+            continue;
+        }
+        EXPECT_EQ(t.w().confirm_title(), qs("Bỏ các thay đổi chưa lưu?"));
+        EXPECT_EQ(t.w().confirm_button_text(), qs("Bỏ thay đổi"));
+        EXPECT_TRUE(t.w().confirm_show_cancel());
+        EXPECT_TRUE(t.w().confirm_danger());
+        // Asking stops nothing: a recognition run still fills the form.
+        EXPECT_EQ(t.generation(), before);
+
+        // "Hủy" goes back to the form as it was; asked again, "Bỏ thay đổi" closes it.
+        const std::array<QString, 3> inputs{t.w().form_title(), t.w().form_type(), t.w().form_note()};
+        const std::optional<fs::path> picked = t.st().form->picked_file;
+        t.cancel();
+        EXPECT_FALSE(t.w().confirm_dialog_visible());
+        EXPECT_TRUE(t.w().document_form_visible());
+        ASSERT_TRUE(t.st().form.has_value());
+        EXPECT_EQ(t.st().form->picked_file, picked);
+        EXPECT_EQ((std::array<QString, 3>{t.w().form_title(), t.w().form_type(), t.w().form_note()}), inputs);
+        t.w().on_close_document_form();
+        ASSERT_TRUE(t.w().confirm_dialog_visible());
+        t.accept();
+        EXPECT_FALSE(t.w().confirm_dialog_visible());
+        EXPECT_FALSE(t.w().document_form_visible());
+        EXPECT_FALSE(t.st().form.has_value());
+        EXPECT_EQ(t.generation(), before + 1);
+        // Nothing was saved.
+        EXPECT_EQ(t.on_disk().docs.size(), 1u);
+        EXPECT_EQ(t.on_disk().docs[0].title, stored.title);
+        EXPECT_EQ(t.on_disk().docs[0].hasFile, true);
+    }
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ TEST_F(RecognitionRuns, ExtractionErrorsShowAsTheRedStatusLine) {
         EXPECT_EQ(app.w().form_title(), qs("giữ nguyên"));
         EXPECT_EQ(app.w().form_code(), QString());
         app.w().on_close_document_form();
+        app.w().on_confirm_accepted();
     }
 }
 
@@ -232,6 +233,8 @@ TEST_F(RecognitionRuns, AResultForAClosedFormChangesNothing) {
     app.w().on_new_document();
     pick(app.source("quyet_dinh.txt", DECISION_TXT));
     app.w().on_close_document_form();
+    ASSERT_TRUE(app.w().confirm_dialog_visible());
+    app.w().on_confirm_accepted();
     testing::WriteRecorder writes(app.w());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(writes.writes().empty());
