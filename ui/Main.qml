@@ -289,6 +289,20 @@ ApplicationWindow {
                         color: Theme.text_dark
                     }
 
+                    // The toast shows between the title and the search button, taking its width
+                    // from the title: the search button stays at the header's end.
+                    Loader {
+                        objectName: "StatusToastHost"
+                        active: root.win.toast_text !== ""
+                        visible: active
+                        Layout.preferredHeight: 36
+                        sourceComponent: Component {
+                            StatusToast {
+                                text: root.win.toast_text
+                            }
+                        }
+                    }
+
                     Item {
                         objectName: "HeaderSearchCell"
                         Layout.preferredWidth: 32
@@ -320,17 +334,6 @@ ApplicationWindow {
                         }
                     }
 
-                    Loader {
-                        objectName: "StatusToastHost"
-                        active: root.win.toast_text !== ""
-                        visible: active
-                        Layout.preferredHeight: 36
-                        sourceComponent: Component {
-                            StatusToast {
-                                text: root.win.toast_text
-                            }
-                        }
-                    }
                 }
 
                 Rectangle {

@@ -1,7 +1,10 @@
-// The dialogs hold the keyboard under a real X server: with the document form and then the
-// detail dialog open, many Tab and Shift+Tab presses, typing and arrow keys change nothing on
-// the list page behind them, Escape closes each, and afterwards the list page is pixel for
-// pixel what it was before. The keys and clicks travel as X events to the window and through
+// The dialogs hold the keyboard and the mouse under a real X server: with the document form and
+// then the detail dialog open, many Tab and Shift+Tab presses, typing and arrow keys change
+// nothing on the list page behind them, Escape closes each; with the detail, the delete
+// question and the form open, the wheel, the pointer and clicks over their backdrops and panels
+// neither scroll nor light up the list behind, and a form with typing asks before Escape or a
+// click beside it throws the typing away. Afterwards the list page is pixel for pixel what it
+// was before. The keys, clicks and wheel notches travel as X events to the window and through
 // the toolkit's X backend, as a user's do.
 //
 // The offscreen platform that the e2e tests use has no X input path, so the test runs this
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -46,7 +50,7 @@ constexpr const char* UNDER_X_VARIABLE = "KAVELO_E2E_UNDER_X";
 
 #ifdef KAVELO_XVFB
 
-model::Data cabinet() {
+model::Data cabinet(int count = 4) {
     const char* titles[] = {"Nghị định quy định chi tiết một số điều của Luật Đất đai",
                             "Quyết định về việc ban hành kế hoạch chuyển đổi số",
                             "Công văn về việc đôn đốc nộp báo cáo thống kê quý II",
@@ -54,15 +58,15 @@ model::Data cabinet() {
     const char* codes[] = {"15/2023/NĐ-CP", "12/QĐ-UBND", "1375/STTTT-VP", "102/TB-UBND"};
     const char* types[] = {"Nghị định", "Quyết định", "Công văn", "Thông báo"};
     model::Data data;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < count; ++i) {
         model::Doc doc;
-        doc.id = "doc_17123000000" + std::to_string(10 + i) + "_1a2b3c4d";
-        doc.code = codes[i];
-        doc.title = titles[i];
-        doc.type = types[i];
+        doc.id = "doc_17123000" + std::to_string(10000 + i) + "_1a2b3c4d";
+        doc.code = codes[i % 4];
+        doc.title = std::string(titles[i % 4]) + (i < 4 ? std::string() : " (" + std::to_string(i + 1) + ")");
+        doc.type = types[i % 4];
         doc.issuer = "UBND tỉnh Tavona";
-        doc.date = "2024-0" + std::to_string(i + 3) + "-05";
-        doc.updatedAt = "2024-06-0" + std::to_string(i + 1) + "T09:15:00+07:00";
+        doc.date = "2024-0" + std::to_string(i % 4 + 3) + "-05";
+        doc.updatedAt = "2024-06-0" + std::to_string(i % 4 + 1) + "T09:15:00+07:00";
         data.docs.push_back(doc);
     }
     return data;
@@ -129,6 +133,37 @@ void press_around(UiWindow& ui, XInput& x, std::uint64_t window, const char* ove
     EXPECT_EQ(page_state(ui.win()), page_before);
 }
 
+// Expects `after` to be `before` pixel for pixel; otherwise saves both and a map of the
+// differing pixels as <name>-before/-after/-difference.png in the screenshots folder.
+void expect_same_picture(const QImage& before, const QImage& after, const char* name) {
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int px = 0; px < before.width(); ++px) {
+            if (before.pixel(px, y) != after.pixel(px, y)) {
+                ++differing;
+                where |= QRect(px, y, 1, 1);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from the list page before the dialogs, within ("
+                            << where.x() << ", " << where.y() << ", " << where.width() << " x "
+                            << where.height() << ")";
+    if (differing == 0) return;
+    const QString base = QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/") + QString::fromUtf8(name);
+    before.save(base + QStringLiteral("-before.png"));
+    after.save(base + QStringLiteral("-after.png"));
+    QImage marks(before.size(), QImage::Format_RGB32);
+    marks.fill(Qt::white);
+    for (int y = 0; y < before.height(); ++y) {
+        for (int px = 0; px < before.width(); ++px) {
+            if (before.pixel(px, y) != after.pixel(px, y)) marks.setPixel(px, y, qRgb(220, 0, 0));
+        }
+    }
+    marks.save(base + QStringLiteral("-difference.png"));
+}
+
 void run_under_x() {
     UiWindow ui(UiWindow::Mode::started);
     ASSERT_NE(ui.quick_window(), nullptr);
@@ -177,41 +212,170 @@ void run_under_x() {
     x.move_pointer(window, rest.x(), rest.y());
     QTest::qWait(300);
     ui.settle();
-    const QImage after = quick->grabWindow();
     EXPECT_EQ(page_state(win), page_before);
-    ASSERT_EQ(after.size(), before.size());
-    int differing = 0;
-    QRect where;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int px = 0; px < before.width(); ++px) {
-            if (before.pixel(px, y) != after.pixel(px, y)) {
-                ++differing;
-                where |= QRect(px, y, 1, 1);
-            }
-        }
+    expect_same_picture(before, quick->grabWindow(), "OverlayKeysUnderX");
+}
+
+qreal list_offset(UiWindow& ui) {
+    QQuickItem* list = ui.find(QStringLiteral("documentList"));
+    return list ? list->property("contentY").toReal() - list->property("originY").toReal() : -1;
+}
+
+// Whether the document row under (x, y) is drawn as hovered.
+bool row_lit_at(UiWindow& ui, QPoint at) {
+    for (QQuickItem* row : ui.find_all(QStringLiteral("DocumentRow"))) {
+        if (row->isVisible() && UiWindow::scene_rect(row).contains(at))
+            return row->property("color").value<QColor>() == QColor("#f3f7f4");
     }
-    EXPECT_EQ(differing, 0) << "pixels that differ from the list page before the dialogs, within ("
-                            << where.x() << ", " << where.y() << ", " << where.width() << " x "
-                            << where.height() << ")";
-    if (differing != 0) {
-        before.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-before.png"));
-        after.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-after.png"));
-        QImage marks(before.size(), QImage::Format_RGB32);
-        marks.fill(Qt::white);
-        for (int y = 0; y < before.height(); ++y) {
-            for (int px = 0; px < before.width(); ++px) {
-                if (before.pixel(px, y) != after.pixel(px, y)) marks.setPixel(px, y, qRgb(220, 0, 0));
-            }
-        }
-        marks.save(QStringLiteral(KAVELO_UI_SCREENSHOT_DIR "/OverlayKeysUnderX-difference.png"));
+    ADD_FAILURE() << "no row at " << at.x() << ", " << at.y();
+    return false;
+}
+
+QQuickItem* first_row(UiWindow& ui) {
+    for (QQuickItem* row : ui.find_all(QStringLiteral("DocumentRow"))) {
+        if (row->isVisible() && row->property("row_index").toInt() == 0) return row;
+    }
+    return nullptr;
+}
+
+// Five wheel notches down and pointer moves at each of `points` (over the shown overlay),
+// each checked to leave the list where it was and no row behind lit.
+void wheel_and_hover(UiWindow& ui, XInput& x, std::uint64_t window, const std::vector<QPoint>& points) {
+    const qreal offset = list_offset(ui);
+    for (const QPoint at : points) {
+        SCOPED_TRACE(std::to_string(at.x()) + ", " + std::to_string(at.y()));
+        x.move_pointer(window, at.x() + 2, at.y() + 2);
+        x.move_pointer(window, at.x(), at.y());
+        for (int notch = 0; notch < 5; ++notch) x.wheel(window, at.x(), at.y(), true);
+        // A click of the middle and the right button also stays in the overlay.
+        x.click(window, at.x(), at.y(), 2);
+        x.click(window, at.x(), at.y(), 3);
+        QTest::qWait(100);
+        ui.settle();
+        EXPECT_EQ(list_offset(ui), offset) << "the list behind the overlay scrolled";
+        EXPECT_FALSE(row_lit_at(ui, at)) << "a row behind the overlay lights up";
     }
 }
 
-TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
-    if (std::getenv(UNDER_X_VARIABLE)) {
-        run_under_x();
-        return;
+void run_pointer_under_x() {
+    UiWindow ui(UiWindow::Mode::started);
+    ASSERT_NE(ui.quick_window(), nullptr);
+    fill(ui, cabinet(40));
+    ui.settle();
+    QQuickWindow* quick = ui.quick_window();
+    const std::uint64_t window = quick->winId();
+    XInput x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    quick->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(quick));
+    app::MainWindow& win = ui.win();
+    ASSERT_EQ(win.document_count(), 40);
+
+    // The wheel over the list scrolls it when nothing covers it: the notches do arrive.
+    QQuickItem* list = ui.get(QStringLiteral("documentList"));
+    const QRectF shown = UiWindow::scene_rect(list);
+    const QPoint on_list(int(shown.left()) + 14, int(shown.top()) + 130);
+    x.move_pointer(window, on_list.x(), on_list.y());
+    x.wheel(window, on_list.x(), on_list.y(), true);
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return list_offset(ui) > 0 && !list->property("moving").toBool(); }, milliseconds(5000)));
+    for (int notch = 0; notch < 10 && list_offset(ui) > 0; ++notch) {
+        x.wheel(window, on_list.x(), on_list.y(), false);
+        wait_until(
+            ui, [&] { return !list->property("moving").toBool(); }, milliseconds(5000));
     }
+    ASSERT_EQ(list_offset(ui), 0);
+
+    const QPoint rest = centre_of(ui.get(QStringLiteral("HeaderTitle")));
+    x.move_pointer(window, rest.x(), rest.y());
+    QTest::qWait(100);
+    ui.settle();
+    const QImage before = quick->grabWindow();
+    const std::vector<std::string> page_before = page_state(win);
+
+    // The detail: the backdrop beside its panel, over the rows, and the panel's own edge.
+    QQuickItem* row = first_row(ui);
+    ASSERT_NE(row, nullptr);
+    const QPoint detail = centre_of(ui.get(QStringLiteral("detailButton"), row));
+    x.click(window, detail.x(), detail.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.detail_dialog_visible(); }, milliseconds(5000)));
+    const QRectF panel = UiWindow::scene_rect(ui.get(QStringLiteral("DialogPanel")));
+    ASSERT_LT(on_list.x(), panel.left());
+    wheel_and_hover(ui, x, window, {on_list, QPoint(int(panel.left()) + 3, on_list.y())});
+    x.key(window, "Escape");
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
+
+    // The delete question: the row being deleted stays in view; a click on the backdrop is
+    // "Hủy".
+    row = first_row(ui);
+    ASSERT_NE(row, nullptr);
+    const QPoint remove = centre_of(ui.get(QStringLiteral("deleteButton"), row));
+    x.click(window, remove.x(), remove.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
+    const QRectF question = UiWindow::scene_rect(ui.get(QStringLiteral("ConfirmDialogPanel")));
+    wheel_and_hover(ui, x, window, {on_list, QPoint(int(question.left()) + 3, int(question.top()) + 3)});
+    x.click(window, on_list.x(), on_list.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.confirm_dialog_visible(); }, milliseconds(5000)));
+    EXPECT_EQ(win.document_count(), 40);
+
+    // The form with typing: Escape asks, the question's backdrop goes back to the form with
+    // the typing, a click beside the form asks again and "Bỏ thay đổi" closes it.
+    const QPoint add = centre_of(ui.get(QStringLiteral("AddDocumentButton")));
+    x.click(window, add.x(), add.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.document_form_visible(); }, milliseconds(5000)));
+    const QPoint title = centre_of(ui.get(QStringLiteral("FormTitleInput")));
+    x.click(window, title.x(), title.y());
+    for (const char* key : {"q", "u", "y"}) x.key(window, key);
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.form_title() == qs("quy"); }, milliseconds(5000)));
+    const QRectF form = UiWindow::scene_rect(ui.get(QStringLiteral("DialogPanel")));
+    const QPoint beside_form(int(form.left()) - 6, on_list.y());
+    ASSERT_TRUE(shown.contains(beside_form));
+    wheel_and_hover(ui, x, window, {beside_form});
+    x.key(window, "Escape");
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
+    EXPECT_EQ(str(win.confirm_title()), "Bỏ các thay đổi chưa lưu?");
+    EXPECT_TRUE(win.document_form_visible());
+    x.click(window, beside_form.x(), beside_form.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.confirm_dialog_visible(); }, milliseconds(5000)));
+    EXPECT_TRUE(win.document_form_visible());
+    EXPECT_EQ(win.form_title(), qs("quy"));
+    x.click(window, beside_form.x(), beside_form.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
+    EXPECT_TRUE(win.document_form_visible());
+    ui.settle();
+    QQuickItem* discard = nullptr;
+    for (QQuickItem* label :
+         ui.find_all(QStringLiteral("ActionButtonLabel"), ui.get(QStringLiteral("ConfirmDialog")))) {
+        if (UiWindow::text_of(label) == qs("Bỏ thay đổi")) discard = label;
+    }
+    ASSERT_NE(discard, nullptr);
+    const QPoint discard_at = centre_of(discard);
+    x.click(window, discard_at.x(), discard_at.y());
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.document_form_visible() && !win.confirm_dialog_visible(); },
+        milliseconds(5000)));
+    EXPECT_EQ(win.document_count(), 40);
+
+    x.move_pointer(window, rest.x() + 1, rest.y());
+    x.move_pointer(window, rest.x(), rest.y());
+    QTest::qWait(300);
+    ui.settle();
+    EXPECT_EQ(page_state(win), page_before);
+    expect_same_picture(before, quick->grabWindow(), "OverlayPointerUnderX");
+}
+
+// Runs this executable again as a child on a private Xvfb with the X platform, where the
+// child runs the test named `test` with real X input; the child's result is the test's.
+void run_in_child_under_x(const char* test) {
     TempDir temp;
     PrivateXServer server(KAVELO_XVFB, temp.path());
     ASSERT_FALSE(server.display().empty()) << read_bytes(temp / "xvfb.log");
@@ -223,7 +387,7 @@ TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
     ChildProcess::Options options;
     options.program = fs::read_symlink("/proc/self/exe", error);
     ASSERT_FALSE(error) << error.message();
-    options.args = {"--gtest_filter=OverlayKeysUnderX.*", "-platform", "xcb"};
+    options.args = {std::string("--gtest_filter=") + test, "-platform", "xcb"};
     // Qt Quick's software renderer draws the same text the same way in every frame; the
     // OpenGL one under Xvfb redraws glyphs slightly differently once its glyph cache has grown
     // (the dialogs add glyphs), which a pixel comparison would take for a change of the page.
@@ -241,9 +405,29 @@ TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
         << read_bytes(temp / "child.log");
 }
 
+TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
+    if (std::getenv(UNDER_X_VARIABLE)) {
+        run_under_x();
+        return;
+    }
+    run_in_child_under_x("OverlayKeysUnderX.TabsAndTypingInDialogsLeaveTheListPageAsItWas");
+}
+
+TEST(OverlayPointerUnderX, WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas) {
+    if (std::getenv(UNDER_X_VARIABLE)) {
+        run_pointer_under_x();
+        return;
+    }
+    run_in_child_under_x("OverlayPointerUnderX.WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas");
+}
+
 #else
 
 TEST(OverlayKeysUnderX, TabsAndTypingInDialogsLeaveTheListPageAsItWas) {
+    GTEST_SKIP() << "Xvfb or Xlib was not found when the build was configured";
+}
+
+TEST(OverlayPointerUnderX, WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas) {
     GTEST_SKIP() << "Xvfb or Xlib was not found when the build was configured";
 }
 

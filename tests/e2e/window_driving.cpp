@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
-#include <QWheelEvent>
 #include <algorithm>
 
 namespace kavelo::testing {
@@ -62,10 +61,7 @@ void scroll_into_view(UiWindow& ui, QQuickItem* item) {
             inside = rect.top() >= shown.top() && rect.bottom() <= shown.bottom();
             if (inside || rect.height() > shown.height()) break;
             const int delta = rect.bottom() > shown.bottom() ? -120 : 120;
-            const QPointF at = shown.center();
-            QWheelEvent wheel(at, ui.quick_window()->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(ui.quick_window(), &wheel);
+            ui.wheel_at(shown.center(), delta);
             QTest::qWait(30);
             ui.settle();
         }

@@ -72,7 +72,7 @@ void XInput::key(std::uint64_t window, const char* keysym, bool shift) {
     XFlush(display);
 }
 
-void XInput::click(std::uint64_t window, int x, int y) {
+void XInput::click(std::uint64_t window, int x, int y, unsigned button) {
     Display* display = as_display(display_);
     if (!display) return;
     XEvent event{};
@@ -85,15 +85,19 @@ void XInput::click(std::uint64_t window, int x, int y) {
     Window child = 0;
     XTranslateCoordinates(display, static_cast<Window>(window), DefaultRootWindow(display), x, y,
                           &event.xbutton.x_root, &event.xbutton.y_root, &child);
-    event.xbutton.button = Button1;
+    event.xbutton.button = button;
     event.xbutton.same_screen = True;
     event.type = ButtonPress;
     event.xbutton.state = 0;
     XSendEvent(display, static_cast<Window>(window), True, ButtonPressMask, &event);
     event.type = ButtonRelease;
-    event.xbutton.state = Button1Mask;
+    event.xbutton.state = button <= 5 ? (Button1Mask << (button - 1)) : 0;
     XSendEvent(display, static_cast<Window>(window), True, ButtonReleaseMask, &event);
     XFlush(display);
+}
+
+void XInput::wheel(std::uint64_t window, int x, int y, bool down) {
+    click(window, x, y, down ? Button5 : Button4);
 }
 
 void XInput::move_pointer(std::uint64_t window, int x, int y) {

@@ -45,8 +45,10 @@ public:
     // A press and a release of the key named by the X key symbol `keysym` ("Tab", "Escape",
     // "a"), with Shift held when `shift`, addressed to `window`.
     void key(std::uint64_t window, const char* keysym, bool shift = false);
-    // A left-button press and release at (x, y) in the window's coordinates.
-    void click(std::uint64_t window, int x, int y);
+    // A press and release of `button` (1 the left one) at (x, y) in the window's coordinates.
+    void click(std::uint64_t window, int x, int y, unsigned button = 1);
+    // One notch of the mouse wheel at (x, y): X's buttons 4 (up) and 5 (down).
+    void wheel(std::uint64_t window, int x, int y, bool down);
     // Moves the server's pointer to (x, y) in the window's coordinates.
     void move_pointer(std::uint64_t window, int x, int y);
 

@@ -1,8 +1,9 @@
 import QtQuick
 import Kavelo
 
-// One metadata row of the detail dialog: a fixed 112 px label and the value wrapping beside it,
-// both kept at the top of the row. The row's own height is set by the dialog (its natural height
+// One metadata row of the detail dialog: the label in a column of `label_width` (at least 112,
+// as wide as the dialog's longest label) and the value wrapping beside it, both kept at the top
+// of the row. The row's own height is set by the dialog (its natural height
 // plus any share of spare height).
 Item {
     id: root
@@ -10,6 +11,7 @@ Item {
 
     property string label: ""
     property string value: ""
+    property real label_width: 112
 
     readonly property real natural_height: Math.max(label_text.implicitHeight, value_text.implicitHeight)
 
@@ -18,7 +20,7 @@ Item {
     AppText {
         id: label_text
         objectName: "DetailFieldLabel"
-        width: 112
+        width: root.label_width
         height: root.height
         text: root.label
         color: Theme.muted
@@ -29,8 +31,8 @@ Item {
     AppText {
         id: value_text
         objectName: "DetailFieldValue"
-        x: 112 + 8
-        width: root.width - 112 - 8
+        x: root.label_width + 8
+        width: root.width - root.label_width - 8
         height: root.height
         text: root.value !== "" ? root.value : "---"
         wrapMode: Text.WordWrap

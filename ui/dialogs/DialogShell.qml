@@ -2,7 +2,9 @@ import QtQuick
 import Kavelo
 
 // The frame the three dialog bodies share: a dimmed backdrop over the whole window whose click
-// means "close", and a centred white panel that swallows its own clicks. The panel is as large
+// means "close", and a centred white panel. Backdrop and panel take every pointer event that
+// reaches them (presses of any button, the wheel, hover), so nothing behind the dialog scrolls
+// or lights up while it is shown. The panel is as large
 // as the smaller of its maximum and the window less 40 each way; the body's content goes into
 // the panel's inner area (16 in from every edge).
 //
@@ -53,7 +55,13 @@ FocusScope {
         MouseArea {
             objectName: "DialogBackdropTouch"
             anchors.fill: parent
-            onClicked: root.backdrop_clicked()
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.LeftButton)
+                    root.backdrop_clicked()
+            }
+            onWheel: (wheel) => { wheel.accepted = true }
         }
 
         Rectangle {
@@ -67,10 +75,14 @@ FocusScope {
             border.color: Theme.border_light
             radius: 12
 
-            // Clicks inside the panel never reach the backdrop.
+            // Clicks, the wheel and hover inside the panel that its content leaves never reach
+            // the backdrop.
             MouseArea {
                 objectName: "DialogPanelTouch"
                 anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onWheel: (wheel) => { wheel.accepted = true }
             }
 
             Item {

@@ -47,7 +47,22 @@ DialogShell {
         { label: "Chức vụ", value: detail_position }
     ]
 
+    // The label column fits the longest label whole ("Cơ quan ban hành").
+    readonly property real label_width: {
+        let widest = 112
+        for (let i = 0; i < field_pairs.length; ++i)
+            widest = Math.max(widest, Math.ceil(label_metrics.advanceWidth(field_pairs[i].label)) + 1)
+        return widest
+    }
+
     onBackdrop_clicked: root.close_requested()
+    // A related document opened from here is shown from its top.
+    onDetail_idChanged: if (body.contentItem) body.contentItem.contentY = 0
+
+    FontMetrics {
+        id: label_metrics
+        font.pixelSize: 13
+    }
 
     DialogHeader {
         id: header
@@ -137,6 +152,7 @@ DialogShell {
                     required property var modelData
                     width: column.width
                     height: natural_height + column.spare_share
+                    label_width: root.label_width
                     label: modelData.label
                     value: modelData.value
                 }

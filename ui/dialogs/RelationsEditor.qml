@@ -108,6 +108,7 @@ DialogShell {
             // The last input: Tab goes back to the first one.
             KeyNavigation.tab: kind_box
             width: root.inner_width
+            elide_mode: Text.ElideMiddle
             model: root.link_target_choices
             currentIndex: root.link_target_index
             onActivated: (index) => root.link_target_index = index

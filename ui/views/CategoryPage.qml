@@ -14,6 +14,12 @@ Item {
     readonly property real two_column_width: 1116
     readonly property bool two_columns: Window.width >= two_column_width
 
+    // Another tab's list starts at its first entry.
+    Connections {
+        target: root.win
+        function onCategory_tabChanged() { list.positionViewAtBeginning() }
+    }
+
     Row {
         objectName: "categoryTabs"
         x: 14

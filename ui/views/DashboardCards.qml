@@ -13,7 +13,8 @@ Item {
 
     readonly property real card_width: (width - 30) / 4
 
-    implicitHeight: Math.max(76, documents.implicitHeight)
+    implicitHeight: Math.max(76, documents.implicitHeight, starred.implicitHeight, types.implicitHeight,
+                             fields.implicitHeight)
 
     DashboardStat {
         id: documents
@@ -28,7 +29,7 @@ Item {
         value: root.document_count
     }
     DashboardStat {
-
+        id: starred
         x: root.card_width + 10
         width: root.card_width
         height: root.height
@@ -40,7 +41,7 @@ Item {
         value: root.starred_count
     }
     DashboardStat {
-
+        id: types
         x: 2 * (root.card_width + 10)
         width: root.card_width
         height: root.height
@@ -52,7 +53,7 @@ Item {
         value: root.type_count
     }
     DashboardStat {
-
+        id: fields
         x: 3 * (root.card_width + 10)
         width: root.card_width
         height: root.height

@@ -26,9 +26,10 @@ Rectangle {
         width: parent.width - 20
         spacing: 4
 
+        // The caption wraps onto a second line when the card is narrow; the row grows with it.
         Item {
             width: parent.width
-            height: 26
+            height: Math.max(26, caption.implicitHeight)
 
             Rectangle {
                 width: 26
@@ -45,16 +46,19 @@ Rectangle {
                 }
             }
             Text {
+                id: caption
                 objectName: "captionText"
                 x: 34
                 width: parent.width - 34
-                height: 26
+                height: parent.height
                 text: root.caption
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.Bold
                 color: "#6b7280"
                 verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

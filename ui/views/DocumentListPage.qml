@@ -9,6 +9,20 @@ Item {
 
     required property MainWindow win
 
+    // The list keeps its place while the shown rows are only updated (a star, an edit); another
+    // page, section, search or filter result starts at its first row.
+    Connections {
+        target: root.win
+        function onPage_numberChanged() { frame.to_top() }
+        function onCurrent_sectionChanged() { frame.to_top() }
+        function onSearch_textChanged() { frame.to_top() }
+        function onAgency_filterChanged() { frame.to_top() }
+        function onType_filterChanged() { frame.to_top() }
+        function onYear_filterChanged() { frame.to_top() }
+        function onField_filterChanged() { frame.to_top() }
+        function onUnclassified_filter_textChanged() { frame.to_top() }
+    }
+
     // The window's own width decides the agency column, whatever the sidebar takes.
     readonly property bool show_agency_column: Window.width >= 900
 
@@ -37,8 +51,7 @@ Item {
         border.color: "#e5e7eb"
         border.width: 1
         radius: 10
-        // At the smallest window widths the filter bar may not fit; what does not fit is cut
-        // at the card's edge rather than drawn over the page.
+        // Nothing inside is drawn past the card's edge.
         clip: true
 
         Item {
@@ -47,44 +60,56 @@ Item {
             x: 12
             y: 12
             width: card.width - 24
-            height: 32
+            height: two_rows ? 32 + 8 + 32 : 32
 
-            // The combo boxes share the width the other cells leave in the ratio 3:2:2, each at
-            // least 160 wide. When that does not fit, the notice gives way first and then the
-            // count, both ending in "…" (the count keeps its number); only then do the boxes go
-            // below 160, all three alike, eliding their texts, so that they and the clear button
-            // stay in the card. The year box stays 96 wide.
-            readonly property real box_minimum: 160
-            readonly property real count_natural: countText.implicitWidth
-            readonly property real count_floor: Math.min(count_natural, Math.ceil(countNumber.implicitWidth) + 1)
-            readonly property real notice_natural: notice.active ? Math.ceil(noticeMeasure.implicitWidth) : 0
-            readonly property real fixed_width: 96 + clearButton.width + 5 * 8
-            // Room for the three boxes with the texts at their natural widths; the notice and its
-            // gap go first, down to nothing (it is hidden when no room is left for it at all).
+            // One row while the count, the notice, the four boxes and the clear button fit with
+            // every box wide enough for its shown value; otherwise two rows: the count, the
+            // notice and the clear button above, the four boxes across the whole width below.
+            // Neither the count nor a box's value is ever cut short by the layout.
+            //
+            // The count's cell is as wide as the largest count the list can show (the store's
+            // own), so the boxes stay in place while the count changes with the filters.
+            readonly property real count_width: Math.ceil(countMetrics.advanceWidth(
+                "0".repeat(Math.max(String(root.win.document_count).length,
+                                    String(root.win.match_count).length)) + " văn bản")) + 1
+            readonly property real notice_natural: notice.active ? Math.ceil(noticeMeasure.implicitWidth) + 1 : 0
             readonly property real notice_cell: notice_natural > 0 ? notice_natural + 8 : 0
-            readonly property real free_width: width - fixed_width - count_natural - notice_cell
-            readonly property real shortage: Math.max(0, 3 * box_minimum - free_width)
-            readonly property real notice_space: Math.max(0, notice_cell - shortage)
-            readonly property real notice_width: Math.max(0, notice_space - 8)
-            readonly property bool notice_shown: notice_width >= 1
-            readonly property real count_width: Math.max(count_floor,
-                                                         count_natural - Math.max(0, shortage - notice_cell))
-            readonly property real boxes_width: Math.max(0, width - fixed_width - count_width
-                                                            - (notice_shown ? notice_width + 8 : 0))
-            readonly property real agency_width: boxes_width >= 560 ? boxes_width * 3 / 7
-                                                 : boxes_width >= 480 ? boxes_width - 320
-                                                 : boxes_width / 3
-            readonly property real other_width: boxes_width >= 560 ? boxes_width * 2 / 7
-                                                : boxes_width >= 480 ? 160
-                                                : boxes_width / 3
+            readonly property real clear_width: clearButton.width
+            // What each box needs to show its value whole (a very long value may still end in
+            // "…": past its cap a box takes no more room from the others).
+            readonly property real agency_need: Math.min(220, agencyBox.value_width)
+            readonly property real type_need: Math.min(160, typeBox.value_width)
+            readonly property real field_need: Math.min(160, fieldBox.value_width)
+            readonly property real needs: agency_need + type_need + field_need
+            readonly property real single_fixed: count_width + notice_cell + 96 + clear_width + 5 * 8
+            readonly property bool two_rows: width < single_fixed + needs
+            readonly property real boxes_width: Math.max(0, two_rows ? width - 96 - 3 * 8
+                                                                     : width - single_fixed)
+            // The boxes share their width 3:2:2, none below 160 while there is room for that
+            // (the agency box taking what the two others leave); with less room each has its
+            // need and the rest is shared 3:2:2; shorter still, all in proportion to their needs.
+            readonly property int share_rule: boxes_width >= 560 ? 0 : boxes_width >= 480 ? 1
+                                              : boxes_width >= needs ? 2 : 3
+            readonly property real surplus: boxes_width - needs
+            function box_width(ratio, need, at_least) {
+                return share_rule === 0 ? boxes_width * ratio / 7
+                     : share_rule === 1 ? at_least
+                     : share_rule === 2 ? need + surplus * ratio / 7
+                     : boxes_width * need / Math.max(1, needs)
+            }
+            readonly property real type_width: box_width(2, type_need, 160)
+            readonly property real field_width: box_width(2, field_need, 160)
+            readonly property real agency_width: box_width(3, agency_need, boxes_width - 320)
+            readonly property real boxes_x: two_rows ? 0 : count_width + 8 + notice_cell
+            readonly property real boxes_y: two_rows ? 40 : 0
+            // In two rows the notice has what the count and the clear button leave.
+            readonly property real notice_width: two_rows
+                                                 ? Math.max(0, Math.min(notice_natural, width - count_width - 8 - clear_width - 8))
+                                                 : notice_natural
 
-            // Measures the count's number alone: the count never elides into its digits.
-            Text {
-                id: countNumber
-                visible: false
-                text: root.win.match_count + "…"
+            FontMetrics {
+                id: countMetrics
                 font: countText.font
-                textFormat: Text.PlainText
             }
 
             // Measures the notice at its natural width, whatever width it is given.
@@ -106,17 +131,16 @@ Item {
                 font.weight: Font.DemiBold
                 color: "#111827"
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
 
             Loader {
                 id: notice
-                x: countText.width + 8
+                x: filterBar.count_width + 8
                 width: filterBar.notice_width
                 height: 32
-                visible: filterBar.notice_shown
+                visible: filterBar.notice_width >= 1
                 active: root.win.unclassified_filter_text !== ""
                 sourceComponent: ListPageNotice {
                     width: filterBar.notice_width
@@ -128,7 +152,8 @@ Item {
             FilterComboBox {
                 id: agencyBox
                 objectName: "agencyFilter"
-                x: countText.width + 8 + (notice.active && filterBar.notice_shown ? notice.width + 8 : 0)
+                x: filterBar.boxes_x
+                y: filterBar.boxes_y
                 width: filterBar.agency_width
                 choices: root.win.agency_choices
                 value: root.win.agency_filter
@@ -141,7 +166,8 @@ Item {
                 id: typeBox
                 objectName: "typeFilter"
                 x: agencyBox.x + agencyBox.width + 8
-                width: filterBar.other_width
+                y: filterBar.boxes_y
+                width: filterBar.type_width
                 choices: root.win.type_choices
                 value: root.win.type_filter
                 onPicked: text => {
@@ -153,6 +179,7 @@ Item {
                 id: yearBox
                 objectName: "yearFilter"
                 x: typeBox.x + typeBox.width + 8
+                y: filterBar.boxes_y
                 width: 96
                 choices: root.win.year_choices
                 value: root.win.year_filter
@@ -165,7 +192,8 @@ Item {
                 id: fieldBox
                 objectName: "fieldFilter"
                 x: yearBox.x + yearBox.width + 8
-                width: filterBar.other_width
+                y: filterBar.boxes_y
+                width: filterBar.field_width
                 choices: root.win.field_choices
                 value: root.win.field_filter
                 onPicked: text => {
@@ -176,7 +204,7 @@ Item {
             ActionButton {
                 id: clearButton
                 objectName: "clearFiltersButton"
-                x: fieldBox.x + fieldBox.width + 8
+                x: filterBar.two_rows ? filterBar.width - width : fieldBox.x + fieldBox.width + 8
                 text: "Xóa bộ lọc"
                 subtle: true
                 horizontal_padding: 10
@@ -188,9 +216,9 @@ Item {
         DocumentTableFrame {
             id: frame
             x: 12
-            y: 52
+            y: filterBar.y + filterBar.height + 8
             width: card.width - 24
-            height: Math.max(0, card.height - 52 - 8 - 26 - 12)
+            height: Math.max(0, card.height - y - 8 - 26 - 12)
             rows: root.win.document_rows
             row_count: root.win.document_rows.count
             empty_text: root.win.empty_list_text

@@ -78,8 +78,9 @@ Rectangle {
             Accessible.name: text
         }
 
-        // The number chip gives way to the file mark and "Xem": it ends in "…" when the title
-        // column is narrow, so that "Xem" always shows.
+        // The number wins over the marks beside it: the chip keeps its whole text while the
+        // line has room for it, then the file mark (shrunk to a paper clip where "Có file" does
+        // not fit) and "Xem" take what is left, "Xem" giving way first, then the mark.
         Item {
             id: second_line
             objectName: "rowSecondLine"
@@ -87,12 +88,17 @@ Rectangle {
             height: 18
             clip: true
 
-            readonly property real badge_width: badge.active ? badge.width + 6 : 0
+            readonly property real chip_natural: chipText.implicitWidth + 12
+            readonly property real rest: width - chip.width - 6
+            readonly property real badge_full: badge.item ? badge.item.full_width : 0
+            readonly property bool badge_compact: badge.active && rest < badge_full + 6 + 34
+            readonly property real badge_width: !badge.active ? 0 : badge_compact ? 18 : badge_full
+            readonly property bool view_shown: rest - (badge.active ? badge_width + 6 : 0) >= 34
 
             Rectangle {
                 id: chip
                 objectName: "codeChip"
-                width: Math.max(0, Math.min(chipText.implicitWidth + 12, second_line.width - second_line.badge_width - 6 - 34))
+                width: Math.max(0, Math.min(second_line.chip_natural, second_line.width))
                 height: 18
                 radius: 4
                 color: "#f3f4f6"
@@ -118,13 +124,16 @@ Rectangle {
                 id: badge
                 x: chip.width + 6
                 active: root.has_file
-                visible: active
-                sourceComponent: DocumentRowFileBadge {}
+                visible: active && second_line.rest >= second_line.badge_width
+                sourceComponent: DocumentRowFileBadge {
+                    compact: second_line.badge_compact
+                }
             }
 
             MouseArea {
                 objectName: "viewLink"
-                x: chip.width + 6 + second_line.badge_width
+                x: chip.width + 6 + (badge.active ? second_line.badge_width + 6 : 0)
+                visible: second_line.view_shown
                 width: 34
                 height: 18
                 cursorShape: Qt.PointingHandCursor

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Kavelo
 
 // Column captions over a list view of the shown page's rows. The list view creates rows only
-// for the part in view, and keeps its scroll position when the model updates rows in place.
+// for the part in view, and keeps its scroll position when the model updates rows in place;
+// the page calls to_top() when another page, section or filter result is shown.
 Item {
     id: root
     objectName: "DocumentTable"
@@ -16,6 +17,10 @@ Item {
     signal row_edit(string id)
     signal row_toggle_starred(string id)
     signal row_delete(string id)
+
+    function to_top() {
+        list.positionViewAtBeginning()
+    }
 
     // Same column rule as DocumentRow: padding 10, gaps 8, fixed columns around the title.
     readonly property real title_width: width - (show_agency_column ? 446 : 318)

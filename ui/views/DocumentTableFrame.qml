@@ -18,6 +18,12 @@ Rectangle {
     signal row_delete(string id)
     signal row_show_detail(string id)
 
+    // Shows the table from its first row.
+    function to_top() {
+        if (table.item)
+            table.item.to_top()
+    }
+
     color: "#ffffff"
     border.color: "#e5e7eb"
     border.width: 1
@@ -41,6 +47,7 @@ Rectangle {
         }
 
         Loader {
+            id: table
             anchors.fill: parent
             active: root.row_count > 0
             sourceComponent: DocumentTable {

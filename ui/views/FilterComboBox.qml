@@ -7,13 +7,35 @@ import Kavelo
 //
 // The shown text ends in "…" when the box is too narrow for it (the Basic style's read-only
 // field cuts it mid-letter), and the paddings are trimmed so that "Tất cả năm" fits the
-// 96 px year box beside the indicator.
+// 96 px year box beside the indicator. The list that opens is as wide as its longest entry
+// (within the window), however narrow the box.
 ComboBox {
     id: root
 
     property var choices: []
     property string value: ""
     signal picked(string text)
+
+    // The width that shows the current text whole.
+    readonly property real value_width: Math.ceil(metrics.advanceWidth(displayText)) + 1 + leftPadding + rightPadding
+    // The widest entry of the list in the bold of the current one, with the entries' paddings.
+    readonly property real widest_entry: {
+        let widest = 0
+        for (let i = 0; i < choices.length; ++i)
+            widest = Math.max(widest, entryMetrics.advanceWidth(choices[i]))
+        return Math.ceil(widest) + 1 + 24
+    }
+
+    FontMetrics {
+        id: metrics
+        font: root.font
+    }
+    FontMetrics {
+        id: entryMetrics
+        font.family: root.font.family
+        font.pixelSize: root.font.pixelSize
+        font.weight: Font.DemiBold
+    }
 
     height: 32
     padding: 4
@@ -24,6 +46,10 @@ ComboBox {
     indicator.width: 14
     // The style's indicator is an image, typed here as a plain item.
     Component.onCompleted: indicator.fillMode = Image.Pad
+    popup.width: Math.max(width, Math.min(widest_entry + 8, Window.width - 16))
+    // The list stays inside the window when it is wider than the box.
+    popup.leftMargin: 8
+    popup.rightMargin: 8
     contentItem: Text {
         objectName: "FilterComboBoxText"
         text: root.displayText

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Kavelo
 
 // The quick-search popup: the query field with its clear button, the result count and a hint.
-// It covers the whole window so that a click outside the panel closes it; keys the field does
-// not use go on to the window.
+// It covers the whole window so that a click outside the panel closes it; the wheel and hover
+// over it reach nothing behind. Keys the field does not use go on to the window.
 FocusScope {
     id: root
     objectName: "SearchPopup"
@@ -14,7 +14,13 @@ FocusScope {
     MouseArea {
         objectName: "searchBackdrop"
         anchors.fill: parent
-        onClicked: root.win.search_popup_visible = false
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.win.search_popup_visible = false
+        }
+        onWheel: (wheel) => { wheel.accepted = true }
     }
 
     Rectangle {
@@ -29,9 +35,12 @@ FocusScope {
         border.width: 1
         radius: 10
 
-        // Takes the clicks on the panel so that they do not reach the backdrop.
+        // Takes the pointer on the panel so that it does not reach the backdrop.
         MouseArea {
             anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => { wheel.accepted = true }
         }
 
         Rectangle {

@@ -2,7 +2,8 @@ import QtQuick
 import Kavelo
 
 // The one modal question or message of the window: a dimmed backdrop over the whole window
-// and a centred panel with title, message and buttons. Its buttons take no keyboard focus;
+// and a centred panel with title, message and buttons. Backdrop and panel take every pointer
+// event (presses, the wheel, hover), so nothing behind them moves or lights up. Its buttons take no keyboard focus;
 // Escape is the window's. It never hides itself: it only signals the answer.
 //
 // It is a focus scope with no input: while it is shown it holds the keyboard itself, so no key
@@ -32,7 +33,13 @@ FocusScope {
     MouseArea {
         objectName: "ConfirmDialogBackdropTouch"
         anchors.fill: parent
-        onClicked: root.cancelled()
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton)
+                root.cancelled()
+        }
+        onWheel: (wheel) => { wheel.accepted = true }
     }
 
     Rectangle {
@@ -57,6 +64,9 @@ FocusScope {
         MouseArea {
             objectName: "ConfirmDialogPanelTouch"
             anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => { wheel.accepted = true }
         }
 
         AppText {

@@ -88,6 +88,27 @@ TEST_F(DocumentDetailTest, ShowsTheDocumentWithItsSixRowsInOrder) {
     ui_.screenshot();
 }
 
+// The labels show whole at every window size, "Cơ quan ban hành" the longest.
+TEST_F(DocumentDetailTest, LabelsShowWholeAtEverySize) {
+    for (const QSize size : {QSize(760, 520), QSize(1120, 700), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(open(document(), nullptr, size.width(), size.height()));
+        const std::vector<QQuickItem*> labels = ui_.find_all(QStringLiteral("DetailFieldLabel"), body_);
+        ASSERT_EQ(labels.size(), 6u);
+        const qreal value_x = ui_.get(QStringLiteral("DetailFieldValue"), body_)->x();
+        for (QQuickItem* label : labels) {
+            EXPECT_FALSE(label->property("truncated").toBool()) << str(UiWindow::text_of(label));
+            EXPECT_LE(label->property("contentWidth").toReal(), label->width() + 0.5);
+            EXPECT_LE(label->width() + 8, value_x + 0.5);
+        }
+        ui_.screenshot(std::to_string(size.width()));
+        log_.reset();
+        delete body_;
+        body_ = nullptr;
+        ui_.settle();
+    }
+}
+
 TEST_F(DocumentDetailTest, EmptyValuesShowTheirFallbacks) {
     ASSERT_TRUE(open({{"detail_id", "doc_1"}, {"detail_date", "---"}}));
     EXPECT_EQ(str(UiWindow::text_of(item("DetailTitle"))), "");

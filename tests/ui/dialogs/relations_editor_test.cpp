@@ -213,5 +213,48 @@ TEST_F(RelationsEditorTest, TextsAreShownAsPlainText) {
     EXPECT_EQ(non_plain_texts(ui_.root_item()), std::vector<std::string>{});
 }
 
+// A long target shows its number and the end of its title around a "…" in the closed box,
+// and every entry of the open list shows whole, on more lines where it must: two documents
+// whose titles differ only at the end (the year) stay told apart.
+TEST_F(RelationsEditorTest, LongTargetsShowTheirEndsInTheBoxAndWholeInTheList) {
+    const QStringList targets{"(chọn văn bản)",
+                              "310/BC-UBND — Báo cáo tổng kết công tác cải cách hành chính nhà nước trên địa "
+                              "bàn huyện Phú An năm 2023",
+                              "310/BC-UBND — Báo cáo tổng kết công tác cải cách hành chính nhà nước trên địa "
+                              "bàn huyện Phú An năm 2024"};
+    for (const int width : {760, 1120}) {
+        SCOPED_TRACE(width);
+        QVariantMap inputs = opened();
+        inputs.insert("link_target_choices", targets);
+        inputs.insert("link_target_index", 2);
+        ASSERT_TRUE(open(inputs, nullptr, width, 520));
+        QQuickItem* shown = ui_.get(QStringLiteral("PlainComboBoxText"), item("RelationTargetInput"));
+        const QString text = shown->property("text").toString();
+        EXPECT_EQ(text, targets[2]);
+        EXPECT_TRUE(shown->property("truncated").toBool());
+        EXPECT_LE(shown->property("contentWidth").toReal(),
+                  shown->width() - shown->property("leftPadding").toReal() -
+                      shown->property("rightPadding").toReal() + 0.5);
+
+        ui_.click(item("RelationTargetInput"));
+        int entries = 0;
+        for (QQuickItem* entry : ui_.find_all("PlainComboBoxEntry")) {
+            if (!entry->isVisible()) continue;
+            ++entries;
+            QQuickItem* label = entry->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_FALSE(label->property("truncated").toBool()) << str(UiWindow::text_of(label));
+            EXPECT_LE(label->property("contentHeight").toReal(), label->height() + 0.5);
+        }
+        EXPECT_EQ(entries, 3);
+        ui_.screenshot("target-list-" + std::to_string(width));
+        ui_.press_key(Qt::Key_Escape);
+        log_.reset();
+        delete body_;
+        body_ = nullptr;
+        ui_.settle();
+    }
+}
+
 }  // namespace
 }  // namespace kavelo::testing

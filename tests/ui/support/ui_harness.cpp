@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QTest>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,12 @@ void UiWindow::hover(QQuickItem* item) {
     QTest::mouseMove(quick_window_, scene_rect(item).topLeft().toPoint() - QPoint(2, 2));
     QTest::mouseMove(quick_window_, scene_rect(item).center().toPoint());
     settle();
+}
+
+void UiWindow::wheel_at(QPointF scene_point, int delta) {
+    QWheelEvent wheel(scene_point, quick_window_->mapToGlobal(scene_point), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(quick_window_, &wheel);
 }
 
 void UiWindow::press_key(Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -69,6 +69,9 @@ public:
     void click(QQuickItem* item);
     void click_at(QPointF scene_point);
     void hover(QQuickItem* item);
+    // One notch of the mouse wheel at the point (delta 120 turns it away from the user, which
+    // scrolls up; -120 scrolls down), sent through the window.
+    void wheel_at(QPointF scene_point, int delta);
     // A key press and release with the key's text (Escape's is U+001B), through the window.
     void press_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

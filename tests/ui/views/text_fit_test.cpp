@@ -1,11 +1,14 @@
 // Texts stay inside their boxes at the smallest, a middle and a large window width: filter
 // boxes, the count and the notice, dashboard captions, a row's two lines and a trash row's
-// subtitle either fit or end in "…", never cut mid-letter or running under a neighbour; the
-// filter boxes keep their minimum width where the card has room, and "Tất cả năm" fits its
-// 96 px box.
+// subtitle either fit or end in "…", never cut mid-letter or running under a neighbour. The
+// count, the boxes' chosen values, the dashboard captions and a row's number show whole at
+// every width (the filter row takes two rows where one is too short); the filter boxes keep
+// their minimum width where the card has room, and "Tất cả năm" fits its 96 px box.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,21 @@ void cut_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<st
     }
 }
 
+// "name: natural > box" for every shown text named `name` under `under` that does not show
+// whole: elided or wider than its box.
+void shortened_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<std::string>& out) {
+    for (QQuickItem* text : ui.find_all(QString::fromUtf8(name), under)) {
+        if (!text->isVisible()) continue;
+        const qreal box =
+            text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
+        const qreal natural = text->property("contentWidth").toReal();
+        if (natural > box + 0.5 || text->property("truncated").toBool()) {
+            out.push_back(std::string(name) + " '" + UiWindow::text_of(text).toStdString() +
+                          "': " + std::to_string(natural) + " > " + std::to_string(box));
+        }
+    }
+}
+
 model::Data store() {
     model::Data data;
     data.docs = sample_docs(12);
@@ -53,6 +71,7 @@ model::Data store() {
 struct Width {
     const char* name;
     int width;
+    bool collapsed = false;
 };
 
 class TextFit : public ::testing::TestWithParam<Width> {};
@@ -61,6 +80,7 @@ TEST_P(TextFit, ListPageTextsFitOrElide) {
     ViewsWindow w(store());
     UiWindow& ui = w.ui();
     w.show_section(0);
+    w.win().set_sidebar_collapsed(GetParam().collapsed);
     for (const bool notice : {false, true}) {
         SCOPED_TRACE(notice ? "with the notice" : "without the notice");
         w.resize(GetParam().width, 600);
@@ -76,6 +96,20 @@ TEST_P(TextFit, ListPageTextsFitOrElide) {
             cut_texts(ui, name, page, cut);
         }
         EXPECT_EQ(cut, std::vector<std::string>{});
+        std::vector<std::string> shortened;
+        for (const char* name : {"FilterComboBoxText", "matchCount", "captionText"}) {
+            shortened_texts(ui, name, page, shortened);
+        }
+        EXPECT_EQ(shortened, std::vector<std::string>{});
+        // A row's number is shortened only when it alone is wider than its line: the marks
+        // beside it give way first.
+        for (QQuickItem* line : ui.find_all(QStringLiteral("rowSecondLine"), page)) {
+            QQuickItem* chip = ui.get(QStringLiteral("codeChip"), line);
+            QQuickItem* code = ui.get(QStringLiteral("codeText"), line);
+            if (code->property("truncated").toBool()) {
+                EXPECT_GE(chip->width(), line->width() - 0.5) << UiWindow::text_of(code).toStdString();
+            }
+        }
 
         // The year box shows "Tất cả năm" whole.
         QQuickItem* year = ui.get(QStringLiteral("yearFilter"));
@@ -89,36 +123,122 @@ TEST_P(TextFit, ListPageTextsFitOrElide) {
         // button, they keep it, the notice giving way; the count keeps its number.
         const qreal bar = ui.get(QStringLiteral("filterBar"))->width();
         const qreal room = bar - 96 - ui.get(QStringLiteral("clearFiltersButton"))->width() - 5 * 8 -
-                           ui.get(QStringLiteral("matchCount"))->implicitWidth();
+                           ui.get(QStringLiteral("matchCount"))->width();
+        const bool one_row = ui.get(QStringLiteral("filterBar"))->height() == 32;
         for (const char* name : {"agencyFilter", "typeFilter", "fieldFilter"}) {
             SCOPED_TRACE(name);
-            if (room >= 480) {
+            if (room >= 480 && !notice) {
                 EXPECT_GE(ui.get(QString::fromUtf8(name))->width(), 160);
             }
             EXPECT_GT(ui.get(QString::fromUtf8(name))->width(), 70);
         }
-        EXPECT_TRUE(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))).startsWith(u8("12")));
-        // The notice shows whole where the boxes have their minimum beside it, and otherwise
-        // gives way before them: elided, or hidden when no room is left.
+        EXPECT_EQ(UiWindow::text_of(ui.get(QStringLiteral("matchCount"))), u8("12 văn bản"));
+        // The notice shows whole, beside the count; the boxes go below them where the row is
+        // too short for all.
         if (notice) {
             QQuickItem* shown = ui.get(QStringLiteral("ListPageNotice"));
-            if (room - shown->implicitWidth() - 8 >= 480) {
-                EXPECT_TRUE(shown->isVisible());
-                EXPECT_FALSE(shown->property("truncated").toBool());
-            }
-            if (ui.get(QStringLiteral("typeFilter"))->width() < 160) {
-                EXPECT_FALSE(shown->parentItem()->isVisible());
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_FALSE(shown->property("truncated").toBool());
+        }
+        // Nothing of the bar overlaps: the count, the notice and the button side by side, the
+        // boxes in a row of their own or after them.
+        std::vector<QRectF> cells;
+        for (const char* name : {"matchCount", "ListPageNotice", "agencyFilter", "typeFilter", "yearFilter",
+                                 "fieldFilter", "clearFiltersButton"}) {
+            QQuickItem* item = ui.find(QString::fromUtf8(name), page);
+            if (item && item->isVisible()) cells.push_back(UiWindow::scene_rect(item));
+        }
+        for (std::size_t a = 0; a < cells.size(); ++a) {
+            for (std::size_t b = a + 1; b < cells.size(); ++b) {
+                EXPECT_FALSE(cells[a].intersects(cells[b])) << "cells " << a << " and " << b << " overlap";
             }
         }
-        const QRectF clear = UiWindow::scene_rect(ui.get(QStringLiteral("clearFiltersButton")));
-        EXPECT_LE(clear.right(), UiWindow::scene_rect(ui.get(QStringLiteral("listCard"))).right() - 12);
+        const QRectF card = UiWindow::scene_rect(ui.get(QStringLiteral("listCard")));
+        for (const QRectF& cell : cells) EXPECT_LE(cell.right(), card.right() - 12 + 0.5);
+        if (!one_row) {
+            EXPECT_GE(UiWindow::scene_rect(ui.get(QStringLiteral("agencyFilter"))).top(),
+                      UiWindow::scene_rect(ui.get(QStringLiteral("matchCount"))).bottom());
+        }
+        // The table starts below the bar.
+        EXPECT_GE(UiWindow::scene_rect(ui.get(QStringLiteral("DocumentTableFrame"))).top(),
+                  UiWindow::scene_rect(ui.get(QStringLiteral("filterBar"))).bottom() + 8 - 0.5);
 
-        // Every row's "Xem" shows inside its title column.
+        // Every row's "Xem", where it shows, lies inside its title column; a row with a file
+        // shows its mark.
         for (QQuickItem* line : ui.find_all(QStringLiteral("rowSecondLine"), page)) {
-            const QRectF view = UiWindow::scene_rect(ui.get(QStringLiteral("viewLink"), line));
-            EXPECT_LE(view.right(), UiWindow::scene_rect(line).right() + 0.5);
+            QQuickItem* view = ui.get(QStringLiteral("viewLink"), line);
+            if (view->isVisible()) {
+                EXPECT_LE(UiWindow::scene_rect(view).right(), UiWindow::scene_rect(line).right() + 0.5);
+            }
+            // The mark gives way only to a number that leaves no room for its paper clip.
+            QQuickItem* badge = ui.find(QStringLiteral("DocumentRowFileBadge"), line);
+            if (badge && badge->isVisible()) {
+                EXPECT_LE(UiWindow::scene_rect(badge).right(), UiWindow::scene_rect(line).right() + 0.5);
+            } else if (badge) {
+                EXPECT_GT(ui.get(QStringLiteral("codeChip"), line)->width() + 6 + 18, line->width());
+            }
         }
         ui.screenshot(std::string(GetParam().name) + (notice ? "-notice" : ""));
+    }
+}
+
+// The filter row keeps its place while the count changes with the filters: the count's cell is
+// as wide as the store's own count needs.
+TEST_P(TextFit, FilterRowStaysWhileTheCountChanges) {
+    ViewsWindow w(store());
+    UiWindow& ui = w.ui();
+    w.show_section(0);
+    w.win().set_sidebar_collapsed(GetParam().collapsed);
+    w.resize(GetParam().width, 600);
+    w.win().set_document_count(1500);
+    std::vector<qreal> places;
+    for (const int count : {1500, 138, 18, 3, 0}) {
+        SCOPED_TRACE(count);
+        w.win().set_match_count(count);
+        ui.settle();
+        QQuickItem* shown = ui.get(QStringLiteral("matchCount"));
+        EXPECT_EQ(UiWindow::text_of(shown), QString::number(count) + u8(" văn bản"));
+        EXPECT_LE(shown->property("contentWidth").toReal(), shown->width() + 0.5);
+        places.push_back(UiWindow::scene_rect(ui.get(QStringLiteral("agencyFilter"))).x());
+    }
+    EXPECT_EQ(places, std::vector<qreal>(places.size(), places.front()));
+}
+
+// The lists of the filter boxes show every entry whole, however narrow their box ("Tất cả năm"
+// in the 96 px year box), and stay inside the window.
+TEST_P(TextFit, FilterListsShowTheirEntriesWhole) {
+    ViewsWindow w(store());
+    UiWindow& ui = w.ui();
+    w.show_section(0);
+    w.win().set_sidebar_collapsed(GetParam().collapsed);
+    w.resize(GetParam().width, 600);
+    for (const char* name : {"agencyFilter", "typeFilter", "yearFilter", "fieldFilter"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* box = ui.get(QString::fromUtf8(name));
+        ui.click(box);
+        ASSERT_TRUE(box->property("popup").value<QObject*>()->property("opened").toBool() ||
+                    QTest::qWaitFor([&] {
+                        return box->property("popup").value<QObject*>()->property("opened").toBool();
+                    }));
+        int entries = 0;
+        for (QQuickItem* entry : items_of_class(ui.root_item(), "QQuickItemDelegate")) {
+            if (!entry->isVisible()) continue;
+            ++entries;
+            const QString text = entry->property("text").toString();
+            const qreal room = entry->width() - entry->property("leftPadding").toReal() -
+                               entry->property("rightPadding").toReal();
+            const qreal needed =
+                QFontMetricsF(entry->property("font").value<QFont>()).horizontalAdvance(text);
+            EXPECT_LE(needed, room + 0.5) << text.toStdString();
+            const QRectF rect = UiWindow::scene_rect(entry);
+            EXPECT_GE(rect.left(), 0);
+            EXPECT_LE(rect.right(), GetParam().width);
+        }
+        EXPECT_GT(entries, 1);
+        if (std::string(name) == "yearFilter") ui.screenshot("year-list");
+        ui.press_key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !box->property("popup").value<QObject*>()->property("visible").toBool(); }));
     }
 }
 
@@ -141,9 +261,12 @@ TEST_P(TextFit, TrashSubtitleElidesBeforeTheRestoreButton) {
     ui.screenshot(GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, TextFit, ::testing::Values(Width{"smallest", 760}, Width{"middle", 900}, Width{"large", 1440}),
-    [](const ::testing::TestParamInfo<Width>& width_info) { return std::string(width_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, TextFit,
+                         ::testing::Values(Width{"smallest", 760}, Width{"smallest_collapsed", 760, true},
+                                           Width{"middle", 900}, Width{"usual", 1120}, Width{"large", 1440}),
+                         [](const ::testing::TestParamInfo<Width>& width_info) {
+                             return std::string(width_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kavelo::testing

@@ -256,31 +256,44 @@ TEST(MainWindow, SearchButtonTogglesThePopupAndTheDotMarksASearch) {
     EXPECT_TRUE(ui.calls().empty());
 }
 
-TEST(MainWindow, ToastShowsItsTextAtTheHeaderEndUntilCleared) {
+// The toast shows before the search button, which keeps its place at the header's end at every
+// width, also while the toast is shown.
+TEST(MainWindow, ToastShowsItsTextBeforeTheSearchButtonUntilCleared) {
     UiWindow ui;
-    EXPECT_EQ(ui.find(QStringLiteral("StatusToast")), nullptr);
-    ui.win().set_toast_text(u8("Đã lưu văn bản."));
-    ui.settle();
-    QQuickItem* toast = ui.get(QStringLiteral("StatusToast"));
-    QQuickItem* text = ui.get(QStringLiteral("StatusToastText"), toast);
-    EXPECT_EQ(UiWindow::text_of(text), u8("Đã lưu văn bản."));
-    const QRectF bubble = UiWindow::scene_rect(ui.get(QStringLiteral("StatusToastBubble"), toast));
-    EXPECT_DOUBLE_EQ(bubble.top(), 4.0);
-    EXPECT_DOUBLE_EQ(bubble.height(), 28.0);
-    EXPECT_DOUBLE_EQ(bubble.right(), 1120.0 - 16.0);
-    EXPECT_NEAR(bubble.width(), text->implicitWidth() + 20.0, 1.0) << "the header row rounds to whole pixels";
-    EXPECT_DOUBLE_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox"))).right(),
-                     bubble.left() - 8.0);
+    for (const int width : {1120, 760}) {
+        SCOPED_TRACE(width);
+        ui.quick_window()->resize(width, 700);
+        ui.settle();
+        const QRectF search = UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox")));
+        EXPECT_DOUBLE_EQ(search.right(), width - 16.0);
+        EXPECT_EQ(ui.find(QStringLiteral("StatusToast")), nullptr);
+        ui.win().set_toast_text(u8("Đã chuyển vào Thùng rác."));
+        ui.settle();
+        QQuickItem* toast = ui.get(QStringLiteral("StatusToast"));
+        QQuickItem* text = ui.get(QStringLiteral("StatusToastText"), toast);
+        EXPECT_EQ(UiWindow::text_of(text), u8("Đã chuyển vào Thùng rác."));
+        const QRectF bubble = UiWindow::scene_rect(ui.get(QStringLiteral("StatusToastBubble"), toast));
+        EXPECT_DOUBLE_EQ(bubble.top(), 4.0);
+        EXPECT_DOUBLE_EQ(bubble.height(), 28.0);
+        EXPECT_NEAR(bubble.width(), text->implicitWidth() + 20.0, 1.0)
+            << "the header row rounds to whole pixels";
+        EXPECT_NEAR(bubble.right(), search.left() - 8.0, 1.0);
+        EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox"))), search);
+        EXPECT_LE(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderTitle"))).right(), bubble.left());
 
-    ui.win().set_search_text(u8("luật"));
-    ui.win().set_update_banner_text(u8("Đã có phiên bản mới v2.1.0."));
-    ui.win().set_update_available(true);
-    ui.win().set_update_banner_visible(true);
-    ui.screenshot("toast-banner-dot");
+        ui.win().set_search_text(u8("luật"));
+        ui.win().set_update_banner_text(u8("Đã có phiên bản mới v2.1.0."));
+        ui.win().set_update_available(true);
+        ui.win().set_update_banner_visible(true);
+        ui.screenshot("toast-banner-dot-" + std::to_string(width));
 
-    ui.win().set_toast_text(QString());
-    ui.settle();
-    EXPECT_EQ(ui.find(QStringLiteral("StatusToast")), nullptr);
+        ui.win().set_toast_text(QString());
+        ui.win().set_search_text(QString());
+        ui.win().set_update_banner_visible(false);
+        ui.settle();
+        EXPECT_EQ(ui.find(QStringLiteral("StatusToast")), nullptr);
+        EXPECT_EQ(UiWindow::scene_rect(ui.get(QStringLiteral("HeaderSearchBox"))), search);
+    }
 }
 
 TEST(UpdateBanner, PushesThePageDownAndOffersItsButtons) {
