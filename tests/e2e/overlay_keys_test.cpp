@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +165,19 @@ void expect_same_picture(const QImage& before, const QImage& after, const char* 
     marks.save(base + QStringLiteral("-difference.png"));
 }
 
+// Clicks the confirmation's button labelled `text`.
+void click_button(UiWindow& ui, XInput& x, std::uint64_t window, const char* text) {
+    ui.settle();
+    QQuickItem* button = nullptr;
+    for (QQuickItem* label :
+         ui.find_all(QStringLiteral("ActionButtonLabel"), ui.get(QStringLiteral("ConfirmDialog")))) {
+        if (UiWindow::text_of(label) == qs(text)) button = label;
+    }
+    ASSERT_NE(button, nullptr) << text;
+    const QPoint at = centre_of(button);
+    x.click(window, at.x(), at.y());
+}
+
 void run_under_x() {
     UiWindow ui(UiWindow::Mode::started);
     ASSERT_NE(ui.quick_window(), nullptr);
@@ -192,9 +206,15 @@ void run_under_x() {
     ASSERT_TRUE(wait_until(
         ui, [&] { return win.document_form_visible(); }, milliseconds(5000)));
     press_around(ui, x, window, "DocumentFormDialog", page_before);
+    // The typing is in the form: Escape asks first, and "Bỏ thay đổi" closes it.
     x.key(window, "Escape");
     ASSERT_TRUE(wait_until(
-        ui, [&] { return !win.document_form_visible(); }, milliseconds(5000)));
+        ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
+    EXPECT_TRUE(win.document_form_visible());
+    click_button(ui, x, window, "Bỏ thay đổi");
+    ASSERT_TRUE(wait_until(
+        ui, [&] { return !win.document_form_visible() && !win.confirm_dialog_visible(); },
+        milliseconds(5000)));
 
     // The detail dialog, opened with the first row's detail button.
     QQuickItem* row = row_titled(ui, qs("Nghị định quy định chi tiết một số điều của Luật Đất đai"));
@@ -238,22 +258,46 @@ QQuickItem* first_row(UiWindow& ui) {
     return nullptr;
 }
 
-// Five wheel notches down and pointer moves at each of `points` (over the shown overlay),
-// each checked to leave the list where it was and no row behind lit.
-void wheel_and_hover(UiWindow& ui, XInput& x, std::uint64_t window, const std::vector<QPoint>& points) {
+// Whether the toolkit has seen the pointer at `at`: one of the overlay's touch areas named in
+// `areas` holds it there. X events arrive in the order they were sent, so every event sent
+// before the pointer's move to `at` has then been handled.
+bool pointer_seen_at(UiWindow& ui, const std::vector<const char*>& areas, QPoint at) {
+    ui.settle();
+    for (const char* name : areas) {
+        for (QQuickItem* area : ui.find_all(QString::fromLatin1(name))) {
+            if (!area->property("containsMouse").toBool()) continue;
+            const QPointF seen = area->mapToScene(
+                QPointF(area->property("mouseX").toReal(), area->property("mouseY").toReal()));
+            if (seen.toPoint() == at) return true;
+        }
+    }
+    return false;
+}
+
+// At each of `points` over the shown overlay: the pointer moved there lights no row behind;
+// five wheel notches down and clicks of the middle and the right button leave the list where
+// it was and the overlay open. `areas` are the overlay's backdrop and panel touch areas.
+void wheel_and_hover(UiWindow& ui, XInput& x, std::uint64_t window, const std::vector<QPoint>& points,
+                     const std::vector<const char*>& areas, const char* overlay) {
     const qreal offset = list_offset(ui);
     for (const QPoint at : points) {
         SCOPED_TRACE(std::to_string(at.x()) + ", " + std::to_string(at.y()));
         x.move_pointer(window, at.x() + 2, at.y() + 2);
         x.move_pointer(window, at.x(), at.y());
+        ASSERT_TRUE(wait_until(
+            ui, [&] { return pointer_seen_at(ui, areas, at); }, milliseconds(5000)));
+        EXPECT_FALSE(row_lit_at(ui, at)) << "a row behind the overlay lights up";
         for (int notch = 0; notch < 5; ++notch) x.wheel(window, at.x(), at.y(), true);
-        // A click of the middle and the right button also stays in the overlay.
         x.click(window, at.x(), at.y(), 2);
         x.click(window, at.x(), at.y(), 3);
-        QTest::qWait(100);
-        ui.settle();
+        const QPoint marker = at + QPoint(1, 1);
+        x.move_pointer(window, marker.x(), marker.y());
+        ASSERT_TRUE(wait_until(
+            ui, [&] { return pointer_seen_at(ui, areas, marker); }, milliseconds(5000)));
         EXPECT_EQ(list_offset(ui), offset) << "the list behind the overlay scrolled";
-        EXPECT_FALSE(row_lit_at(ui, at)) << "a row behind the overlay lights up";
+        EXPECT_FALSE(ui.get(QStringLiteral("documentList"))->property("moving").toBool());
+        EXPECT_NE(ui.find(QString::fromLatin1(overlay)), nullptr) << "the overlay closed";
+        EXPECT_FALSE(row_lit_at(ui, marker));
     }
 }
 
@@ -280,9 +324,11 @@ void run_pointer_under_x() {
     ASSERT_TRUE(wait_until(
         ui, [&] { return list_offset(ui) > 0 && !list->property("moving").toBool(); }, milliseconds(5000)));
     for (int notch = 0; notch < 10 && list_offset(ui) > 0; ++notch) {
+        const qreal was = list_offset(ui);
         x.wheel(window, on_list.x(), on_list.y(), false);
-        wait_until(
-            ui, [&] { return !list->property("moving").toBool(); }, milliseconds(5000));
+        ASSERT_TRUE(wait_until(
+            ui, [&] { return list_offset(ui) < was && !list->property("moving").toBool(); },
+            milliseconds(5000)));
     }
     ASSERT_EQ(list_offset(ui), 0);
 
@@ -302,7 +348,9 @@ void run_pointer_under_x() {
         ui, [&] { return win.detail_dialog_visible(); }, milliseconds(5000)));
     const QRectF panel = UiWindow::scene_rect(ui.get(QStringLiteral("DialogPanel")));
     ASSERT_LT(on_list.x(), panel.left());
-    wheel_and_hover(ui, x, window, {on_list, QPoint(int(panel.left()) + 3, on_list.y())});
+    const std::vector<const char*> dialog_areas{"DialogBackdropTouch", "DialogPanelTouch"};
+    wheel_and_hover(ui, x, window, {on_list, QPoint(int(panel.left()) + 3, on_list.y())}, dialog_areas,
+                    "DocumentDetailDialog");
     x.key(window, "Escape");
     ASSERT_TRUE(wait_until(
         ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
@@ -316,7 +364,8 @@ void run_pointer_under_x() {
     ASSERT_TRUE(wait_until(
         ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
     const QRectF question = UiWindow::scene_rect(ui.get(QStringLiteral("ConfirmDialogPanel")));
-    wheel_and_hover(ui, x, window, {on_list, QPoint(int(question.left()) + 3, int(question.top()) + 3)});
+    wheel_and_hover(ui, x, window, {on_list, QPoint(int(question.left()) + 3, int(question.top()) + 3)},
+                    {"ConfirmDialogBackdropTouch", "ConfirmDialogPanelTouch"}, "ConfirmDialog");
     x.click(window, on_list.x(), on_list.y());
     ASSERT_TRUE(wait_until(
         ui, [&] { return !win.confirm_dialog_visible(); }, milliseconds(5000)));
@@ -336,7 +385,7 @@ void run_pointer_under_x() {
     const QRectF form = UiWindow::scene_rect(ui.get(QStringLiteral("DialogPanel")));
     const QPoint beside_form(int(form.left()) - 6, on_list.y());
     ASSERT_TRUE(shown.contains(beside_form));
-    wheel_and_hover(ui, x, window, {beside_form});
+    wheel_and_hover(ui, x, window, {beside_form}, dialog_areas, "DocumentFormDialog");
     x.key(window, "Escape");
     ASSERT_TRUE(wait_until(
         ui, [&] { return win.confirm_dialog_visible(); }, milliseconds(5000)));
@@ -371,11 +420,17 @@ void run_pointer_under_x() {
     ui.settle();
     EXPECT_EQ(page_state(win), page_before);
     expect_same_picture(before, quick->grabWindow(), "OverlayPointerUnderX");
+
+    // And the list still takes the wheel once nothing covers it.
+    x.move_pointer(window, on_list.x(), on_list.y());
+    x.wheel(window, on_list.x(), on_list.y(), true);
+    EXPECT_TRUE(wait_until(
+        ui, [&] { return list_offset(ui) > 0; }, milliseconds(5000)));
 }
 
 // Runs this executable again as a child on a private Xvfb with the X platform, where the
 // child runs the test named `test` with real X input; the child's result is the test's.
-void run_in_child_under_x(const char* test) {
+void run_in_child_under_x(const char* test, const std::map<std::string, std::string>& more_env = {}) {
     TempDir temp;
     PrivateXServer server(KAVELO_XVFB, temp.path());
     ASSERT_FALSE(server.display().empty()) << read_bytes(temp / "xvfb.log");
@@ -395,6 +450,7 @@ void run_in_child_under_x(const char* test) {
                    {"DISPLAY", server.display()},
                    {"XDG_RUNTIME_DIR", runtime.string()},
                    {"QT_QUICK_BACKEND", "software"}};
+    options.env.insert(more_env.begin(), more_env.end());
     options.log = temp / "child.log";
     ChildProcess child(options);
     ASSERT_TRUE(child.started());
@@ -418,7 +474,10 @@ TEST(OverlayPointerUnderX, WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas
         run_pointer_under_x();
         return;
     }
-    run_in_child_under_x("OverlayPointerUnderX.WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas");
+    // With X's input extension the toolkit reads the wheel from its scroll valuators only, which
+    // no client can send; on the core protocol it reads buttons 4 and 5, as sent here.
+    run_in_child_under_x("OverlayPointerUnderX.WheelHoverAndClicksOverDialogsLeaveTheListPageAsItWas",
+                         {{"QT_XCB_NO_XI2", "1"}});
 }
 
 #else

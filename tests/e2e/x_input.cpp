@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavelo::testing {
@@ -72,14 +73,26 @@ void XInput::key(std::uint64_t window, const char* keysym, bool shift) {
     XFlush(display);
 }
 
+unsigned long XInput::next_time() {
+    // The server's clock is the monotonic one in milliseconds (32 bits of it).
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    last_time_ = std::max(last_time_ + 1, static_cast<unsigned long>(now.count()) & 0xffffffffUL);
+    return last_time_;
+}
+
 void XInput::click(std::uint64_t window, int x, int y, unsigned button) {
+    send_button(window, x, y, button, next_time());
+}
+
+void XInput::send_button(std::uint64_t window, int x, int y, unsigned button, unsigned long time) {
     Display* display = as_display(display_);
     if (!display) return;
     XEvent event{};
     event.xbutton.display = display;
     event.xbutton.window = static_cast<Window>(window);
     event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.time = CurrentTime;
+    event.xbutton.time = time;
     event.xbutton.x = x;
     event.xbutton.y = y;
     Window child = 0;

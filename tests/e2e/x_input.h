@@ -46,6 +46,8 @@ public:
     // "a"), with Shift held when `shift`, addressed to `window`.
     void key(std::uint64_t window, const char* keysym, bool shift = false);
     // A press and release of `button` (1 the left one) at (x, y) in the window's coordinates.
+    // Button events carry the server's time, as a real mouse's do: the toolkit's lists pass
+    // over a wheel notch that is not later than the last pointer event they saw.
     void click(std::uint64_t window, int x, int y, unsigned button = 1);
     // One notch of the mouse wheel at (x, y): X's buttons 4 (up) and 5 (down).
     void wheel(std::uint64_t window, int x, int y, bool down);
@@ -53,7 +55,11 @@ public:
     void move_pointer(std::uint64_t window, int x, int y);
 
 private:
+    unsigned long next_time();
+    void send_button(std::uint64_t window, int x, int y, unsigned button, unsigned long time);
+
     void* display_ = nullptr;
+    unsigned long last_time_ = 0;
 };
 
 }  // namespace kavelo::testing

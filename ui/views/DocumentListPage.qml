@@ -91,11 +91,12 @@ Item {
             readonly property int share_rule: boxes_width >= 560 ? 0 : boxes_width >= 480 ? 1
                                               : boxes_width >= needs ? 2 : 3
             readonly property real surplus: boxes_width - needs
+            // Whole pixels, so that the boxes' edges are drawn the same in every frame.
             function box_width(ratio, need, at_least) {
-                return share_rule === 0 ? boxes_width * ratio / 7
-                     : share_rule === 1 ? at_least
-                     : share_rule === 2 ? need + surplus * ratio / 7
-                     : boxes_width * need / Math.max(1, needs)
+                return Math.floor(share_rule === 0 ? boxes_width * ratio / 7
+                                  : share_rule === 1 ? at_least
+                                  : share_rule === 2 ? need + surplus * ratio / 7
+                                  : boxes_width * need / Math.max(1, needs))
             }
             readonly property real type_width: box_width(2, type_need, 160)
             readonly property real field_width: box_width(2, field_need, 160)
