@@ -106,7 +106,7 @@ TEST(MainWindowPicture, AFewDocuments) {
     EXPECT_TRUE(fs::exists(path.toStdString()));
 
     // The list page at the window sizes a user meets, the smallest included.
-    for (const QSize size : {QSize(760, 520), QSize(1024, 700), QSize(1440, 900)}) {
+    for (const QSize size : {QSize(760, 520), QSize(1120, 700), QSize(1600, 1000)}) {
         ui.quick_window()->resize(size);
         ui.hover(ui.get(QStringLiteral("HeaderTitle")));
         ui.screenshot(std::to_string(size.width()) + "x" + std::to_string(size.height()));
