@@ -178,26 +178,36 @@ void click_button(UiWindow& ui, XInput& x, std::uint64_t window, const char* tex
     x.click(window, at.x(), at.y());
 }
 
+// Fills the started window with `data` and makes it the active window under X.
+void show_under_x(UiWindow& ui, const model::Data& data, const XInput& x) {
+    ASSERT_NE(ui.quick_window(), nullptr);
+    fill(ui, data);
+    ui.settle();
+    ASSERT_TRUE(x.connected());
+    ui.quick_window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.quick_window()));
+    ASSERT_EQ(ui.win().document_count(), static_cast<int>(data.docs.size()));
+}
+
+// The window's picture with the pointer resting on the header's title, where nothing lights up.
+QImage picture_at_rest(UiWindow& ui, XInput& x) {
+    const std::uint64_t window = ui.quick_window()->winId();
+    const QPoint rest = centre_of(ui.get(QStringLiteral("HeaderTitle")));
+    x.move_pointer(window, rest.x() + 1, rest.y());
+    x.move_pointer(window, rest.x(), rest.y());
+    QTest::qWait(300);
+    ui.settle();
+    return ui.quick_window()->grabWindow();
+}
+
 void run_under_x() {
     UiWindow ui(UiWindow::Mode::started);
-    ASSERT_NE(ui.quick_window(), nullptr);
-    fill(ui, cabinet());
-    ui.settle();
-    QQuickWindow* quick = ui.quick_window();
-    const std::uint64_t window = quick->winId();
     XInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(x.connected());
-    quick->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(quick));
+    ASSERT_NO_FATAL_FAILURE(show_under_x(ui, cabinet(), x));
+    const std::uint64_t window = ui.quick_window()->winId();
     app::MainWindow& win = ui.win();
-    ASSERT_EQ(win.document_count(), 4);
 
-    // The pointer rests on the header's title, where nothing lights up.
-    const QPoint rest = centre_of(ui.get(QStringLiteral("HeaderTitle")));
-    x.move_pointer(window, rest.x(), rest.y());
-    QTest::qWait(100);
-    ui.settle();
-    const QImage before = quick->grabWindow();
+    const QImage before = picture_at_rest(ui, x);
     const std::vector<std::string> page_before = page_state(win);
 
     // The form, opened with the sidebar's button.
@@ -228,12 +238,9 @@ void run_under_x() {
     ASSERT_TRUE(wait_until(
         ui, [&] { return !win.detail_dialog_visible(); }, milliseconds(5000)));
 
-    x.move_pointer(window, rest.x() + 1, rest.y());
-    x.move_pointer(window, rest.x(), rest.y());
-    QTest::qWait(300);
-    ui.settle();
+    const QImage after = picture_at_rest(ui, x);
     EXPECT_EQ(page_state(win), page_before);
-    expect_same_picture(before, quick->grabWindow(), "OverlayKeysUnderX");
+    expect_same_picture(before, after, "OverlayKeysUnderX");
 }
 
 qreal list_offset(UiWindow& ui) {
@@ -303,17 +310,10 @@ void wheel_and_hover(UiWindow& ui, XInput& x, std::uint64_t window, const std::v
 
 void run_pointer_under_x() {
     UiWindow ui(UiWindow::Mode::started);
-    ASSERT_NE(ui.quick_window(), nullptr);
-    fill(ui, cabinet(40));
-    ui.settle();
-    QQuickWindow* quick = ui.quick_window();
-    const std::uint64_t window = quick->winId();
     XInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(x.connected());
-    quick->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(quick));
+    ASSERT_NO_FATAL_FAILURE(show_under_x(ui, cabinet(40), x));
+    const std::uint64_t window = ui.quick_window()->winId();
     app::MainWindow& win = ui.win();
-    ASSERT_EQ(win.document_count(), 40);
 
     // The wheel over the list scrolls it when nothing covers it: the notches do arrive.
     QQuickItem* list = ui.get(QStringLiteral("documentList"));
@@ -332,11 +332,7 @@ void run_pointer_under_x() {
     }
     ASSERT_EQ(list_offset(ui), 0);
 
-    const QPoint rest = centre_of(ui.get(QStringLiteral("HeaderTitle")));
-    x.move_pointer(window, rest.x(), rest.y());
-    QTest::qWait(100);
-    ui.settle();
-    const QImage before = quick->grabWindow();
+    const QImage before = picture_at_rest(ui, x);
     const std::vector<std::string> page_before = page_state(win);
 
     // The detail: the backdrop beside its panel, over the rows, and the panel's own edge.
@@ -414,12 +410,9 @@ void run_pointer_under_x() {
         milliseconds(5000)));
     EXPECT_EQ(win.document_count(), 40);
 
-    x.move_pointer(window, rest.x() + 1, rest.y());
-    x.move_pointer(window, rest.x(), rest.y());
-    QTest::qWait(300);
-    ui.settle();
+    const QImage after = picture_at_rest(ui, x);
     EXPECT_EQ(page_state(win), page_before);
-    expect_same_picture(before, quick->grabWindow(), "OverlayPointerUnderX");
+    expect_same_picture(before, after, "OverlayPointerUnderX");
 
     // And the list still takes the wheel once nothing covers it.
     x.move_pointer(window, on_list.x(), on_list.y());

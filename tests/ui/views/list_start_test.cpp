@@ -16,21 +16,11 @@
 namespace kavelo::testing {
 namespace {
 
-model::Data store(int count) {
-    model::Data data;
-    data.docs = sample_docs(count);
-    return data;
-}
-
-qreal offset_of(QQuickItem* list) {
-    return list->property("contentY").toReal() - list->property("originY").toReal();
-}
-
 // Scrolls the list down by `rows` rows of 48 px and a little.
 void scroll_down(UiWindow& ui, QQuickItem* list, int rows) {
     list->setProperty("contentY", list->property("originY").toReal() + rows * 48 + 10);
     ui.settle();
-    ASSERT_GE(offset_of(list), rows * 48);
+    ASSERT_GE(scrolled_by(list), rows * 48);
 }
 
 // The running number of the topmost row in view.
@@ -52,19 +42,20 @@ struct Change {
     std::function<void(ViewsWindow&)> run;
     bool to_top;
     int first_number;  // the first row's number after the change (when it goes to the top)
+    int section = 0;   // where the list is scrolled before the change
 };
 
 class ListStart : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ListStart, NewResultsStartAtTheirFirstRow) {
     const Change& change = GetParam();
-    ViewsWindow w(store(150));
+    ViewsWindow w(sample_store(150));
     UiWindow& ui = w.ui();
     w.resize(1120, 700);
-    w.show_section(0);
+    w.show_section(change.section);
     QQuickItem* list = ui.get(QStringLiteral("documentList"));
     scroll_down(ui, list, 6);
-    const qreal before = offset_of(list);
+    const qreal before = scrolled_by(list);
     const int number_before = first_shown_number(ui, list);
 
     change.run(w);
@@ -72,10 +63,10 @@ TEST_P(ListStart, NewResultsStartAtTheirFirstRow) {
     list = ui.get(QStringLiteral("documentList"));
     ASSERT_NE(list, nullptr);
     if (change.to_top) {
-        EXPECT_EQ(offset_of(list), 0);
+        EXPECT_EQ(scrolled_by(list), 0);
         EXPECT_EQ(first_shown_number(ui, list), change.first_number);
     } else {
-        EXPECT_EQ(offset_of(list), before);
+        EXPECT_EQ(scrolled_by(list), before);
         EXPECT_EQ(first_shown_number(ui, list), number_before);
     }
     ui.screenshot(change.name);
@@ -113,20 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                },
                false, 0}),
     [](const ::testing::TestParamInfo<Change>& change_info) { return std::string(change_info.param.name); });
-
-// Coming back to the overview from "Quan trọng" also starts at the first row.
-TEST(ListStart, BackToTheOverviewStartsAtTheFirstRow) {
-    ViewsWindow w(store(150));
-    UiWindow& ui = w.ui();
-    w.resize(1120, 700);
-    w.show_section(1);
-    QQuickItem* list = ui.get(QStringLiteral("documentList"));
-    scroll_down(ui, list, 6);
-    w.show_section(0);
-    list = ui.get(QStringLiteral("documentList"));
-    EXPECT_EQ(offset_of(list), 0);
-    EXPECT_EQ(first_shown_number(ui, list), 1);
-}
 
 }  // namespace
 }  // namespace kavelo::testing

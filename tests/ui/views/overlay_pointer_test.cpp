@@ -18,16 +18,6 @@
 namespace kavelo::testing {
 namespace {
 
-model::Data store(int count) {
-    model::Data data;
-    data.docs = sample_docs(count);
-    return data;
-}
-
-qreal offset_of(QQuickItem* list) {
-    return list->property("contentY").toReal() - list->property("originY").toReal();
-}
-
 // The document row under the scene point, or null.
 QQuickItem* row_at(UiWindow& ui, QPointF at) {
     for (QQuickItem* row : ui.find_all(QStringLiteral("DocumentRow"))) {
@@ -55,7 +45,7 @@ class OverlayPointer : public ::testing::TestWithParam<Overlay> {};
 
 TEST_P(OverlayPointer, WheelAndHoverReachNothingBehind) {
     const Overlay& overlay = GetParam();
-    ViewsWindow w(store(40));
+    ViewsWindow w(sample_store(40));
     UiWindow& ui = w.ui();
     // Wide enough that the list shows beside every panel.
     w.resize(1600, 1000);
@@ -70,8 +60,8 @@ TEST_P(OverlayPointer, WheelAndHoverReachNothingBehind) {
     EXPECT_TRUE(lit(row_at(ui, beside)));
     ui.wheel_at(beside, -120);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return offset_of(list) > 0 && !list->property("moving").toBool(); }, 5000));
-    const qreal scrolled = offset_of(list);
+        QTest::qWaitFor([&] { return scrolled_by(list) > 0 && !list->property("moving").toBool(); }, 5000));
+    const qreal scrolled = scrolled_by(list);
     move_to(ui, QPointF(shown.left() + 30, shown.top() - 40));
 
     overlay.open(w);
@@ -97,14 +87,14 @@ TEST_P(OverlayPointer, WheelAndHoverReachNothingBehind) {
             // A wheel that reached the list would have started it moving.
             EXPECT_FALSE(list->property("moving").toBool());
             ui.settle();
-            EXPECT_EQ(offset_of(list), scrolled);
+            EXPECT_EQ(scrolled_by(list), scrolled);
         }
         // Presses of the other buttons change nothing either.
         QTest::mouseClick(ui.quick_window(), Qt::RightButton, Qt::NoModifier, at.toPoint());
         QTest::mouseClick(ui.quick_window(), Qt::MiddleButton, Qt::NoModifier, at.toPoint());
         ui.settle();
         EXPECT_NE(ui.find(QString::fromUtf8(overlay.host)), nullptr) << "the overlay closed";
-        EXPECT_EQ(offset_of(list), scrolled);
+        EXPECT_EQ(scrolled_by(list), scrolled);
     }
     ui.screenshot(overlay.name);
 }
@@ -144,7 +134,7 @@ struct Closing {
 class FormClosing : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(FormClosing, AsksBeforeLosingTypedChangesAndClosesAnUntouchedForm) {
-    ViewsWindow w(store(3));
+    ViewsWindow w(sample_store(3));
     UiWindow& ui = w.ui();
     w.show_section(0);
 

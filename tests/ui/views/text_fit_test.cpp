@@ -22,30 +22,16 @@ namespace kavelo::testing {
 namespace {
 
 // "name: natural > box" for every shown text named `name` under `under` that is wider than its
-// box (less its paddings) and not elided.
-void cut_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<std::string>& out) {
+// box (less its paddings) and not elided; with `whole`, also for every elided one.
+void cut_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<std::string>& out,
+               bool whole = false) {
     for (QQuickItem* text : ui.find_all(QString::fromUtf8(name), under)) {
         if (!text->isVisible()) continue;
         const qreal box =
             text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
         const qreal natural = text->property("contentWidth").toReal();
         const bool elided = text->property("truncated").toBool();
-        if (natural > box + 0.5 && !elided) {
-            out.push_back(std::string(name) + " '" + UiWindow::text_of(text).toStdString() +
-                          "': " + std::to_string(natural) + " > " + std::to_string(box));
-        }
-    }
-}
-
-// "name: natural > box" for every shown text named `name` under `under` that does not show
-// whole: elided or wider than its box.
-void shortened_texts(UiWindow& ui, const char* name, QQuickItem* under, std::vector<std::string>& out) {
-    for (QQuickItem* text : ui.find_all(QString::fromUtf8(name), under)) {
-        if (!text->isVisible()) continue;
-        const qreal box =
-            text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
-        const qreal natural = text->property("contentWidth").toReal();
-        if (natural > box + 0.5 || text->property("truncated").toBool()) {
+        if ((natural > box + 0.5 && !elided) || (whole && elided)) {
             out.push_back(std::string(name) + " '" + UiWindow::text_of(text).toStdString() +
                           "': " + std::to_string(natural) + " > " + std::to_string(box));
         }
@@ -98,7 +84,7 @@ TEST_P(TextFit, ListPageTextsFitOrElide) {
         EXPECT_EQ(cut, std::vector<std::string>{});
         std::vector<std::string> shortened;
         for (const char* name : {"FilterComboBoxText", "matchCount", "captionText"}) {
-            shortened_texts(ui, name, page, shortened);
+            cut_texts(ui, name, page, shortened, true);
         }
         EXPECT_EQ(shortened, std::vector<std::string>{});
         // A row's number is shortened only when it alone is wider than its line: the marks

@@ -81,6 +81,16 @@ std::vector<model::Doc> sample_docs(int count) {
     return docs;
 }
 
+model::Data sample_store(int count) {
+    model::Data data;
+    data.docs = sample_docs(count);
+    return data;
+}
+
+qreal scrolled_by(QQuickItem* list) {
+    return list->property("contentY").toReal() - list->property("originY").toReal();
+}
+
 ViewsWindow::ViewsWindow(const model::Data& data) {
     // The store goes through the program's own writer and loader, then the real refresh.
     store::StoreLocation location{ui_.data_dir(), true};

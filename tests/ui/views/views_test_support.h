@@ -17,6 +17,11 @@ namespace kavelo::testing {
 // A document with realistic Vietnamese values, varied by `i`; ids are "doc_<i>".
 model::Doc sample_doc(int i);
 std::vector<model::Doc> sample_docs(int count);
+// A store of `count` sample documents and an empty trash.
+model::Data sample_store(int count);
+
+// How far a list view is scrolled from its first row, in px.
+qreal scrolled_by(QQuickItem* list);
 
 // The UI window with the real controller over a store written before start-up.
 class ViewsWindow {
