@@ -18,10 +18,14 @@ void ignore_diagnostic(const std::string&, void*) {}
 
 }  // namespace
 
-std::optional<std::string> read_pdf_text_layer(const std::filesystem::path& path) {
+void quiet_poppler() {
     // poppler prints its complaints about damaged files to stderr by default.
     static std::once_flag quiet;
     std::call_once(quiet, [] { poppler::set_debug_error_function(ignore_diagnostic, nullptr); });
+}
+
+std::optional<std::string> read_pdf_text_layer(const std::filesystem::path& path) {
+    quiet_poppler();
 
     auto bytes = platform::read_file(path);
     if (!bytes.ok() || bytes->size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;

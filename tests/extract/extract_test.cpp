@@ -232,14 +232,13 @@ TEST(ExtractText, ThinLayerTakesHeaderLinesFromOcr) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
     auto program = write_program(
-        dir / "tess", "echo \"${1##*/}\" >> '" + log.string() +
+        dir / "tess", "echo \"${1##*_}\" >> '" + log.string() +
                           "'\nprintf '  Số: 12/QĐ-UBND  \\nBảng   SỐ   LIỆU\\nNgày 5 tháng 3\\nrác\\n'");
     auto text = extract_text(fixture("pdf_text_layer_mostly_digits.pdf"), with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(text->rfind("Số: 12/QĐ-UBND\nNgày 5 tháng 3\nBảng số liệu\n", 0), 0u) << *text;
     // First page only, once per segmentation mode at most.
-    const std::string first = "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm\n";
-    EXPECT_EQ(kavelo::testing::read_bytes(log), first);
+    EXPECT_EQ(kavelo::testing::read_bytes(log), "0.pgm\n");
 }
 
 TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
@@ -307,7 +306,7 @@ TEST(ExtractText, PdfFailures) {
          std::string(TESSERACT_NOT_INSTALLED)},
         {"no pages", dir / "empty.pdf", with_program(program), std::string(PDF_NO_PAGES)},
         {"PDFium cannot open it", dir / "broken.pdf", with_program(program),
-         "Không mở được PDF: file not in PDF format or corrupted"},
+         "Không mở được PDF: file không phải PDF hoặc đã bị hỏng"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,18 @@ void write_docx(const std::filesystem::path& path, const std::string& body);
 
 // A PDF with blank pages of the given sizes in points (no text, nothing drawn).
 std::string blank_pdf(const std::vector<std::pair<int, int>>& page_sizes);
+
+// A PDF of the given objects (numbered from 1; the first is the catalog) with its cross-reference table.
+std::string pdf_from_objects(const std::vector<std::string>& objects);
+
+// `data` compressed with zlib, as a FlateDecode stream holds it.
+std::string deflate(std::string_view data);
+
+// A stream object: its dictionary entries (without the length) and its data.
+std::string stream_object(const std::string& dict_entries, const std::string& data);
+
+// A valid, white, one-bit PNG of the given size.
+std::string png_bilevel(std::uint32_t width, std::uint32_t height);
 
 // An executable shell script standing in for the OCR program.
 std::filesystem::path write_program(const std::filesystem::path& path, const std::string& body);
