@@ -37,6 +37,11 @@ ExtractOptions with_program(const std::filesystem::path& program) {
     return options;
 }
 
+ExtractOptions through_poppler(ExtractOptions options) {
+    options.renderer = PdfRenderer::poppler;
+    return options;
+}
+
 TEST(ExtractText, ReaderChosenByExtension) {
     kavelo::testing::TempDir dir;
     // Every file holds text, so only the reader decides the outcome.
@@ -265,7 +270,16 @@ TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
     }
 }
 
-TEST(ExtractText, ScannedPdfPages) {
+// Scanned pages read through either renderer give the same texts.
+class ScannedPdf : public ::testing::TestWithParam<PdfRenderer> {};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ScannedPdf,
+                         ::testing::Values(PdfRenderer::pdfium_or_poppler, PdfRenderer::poppler),
+                         [](const auto& param_info) {
+                             return param_info.param == PdfRenderer::poppler ? "Poppler" : "Pdfium";
+                         });
+
+TEST_P(ScannedPdf, PagesAtTheOcrWidth) {
     kavelo::testing::TempDir dir;
     struct Row {
         std::string name;
@@ -284,7 +298,9 @@ TEST(ExtractText, ScannedPdfPages) {
                                  "echo \"Trang $size Quyết định\"");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto text = extract_text(fixture(row.file), with_program(program));
+        ExtractOptions options = with_program(program);
+        options.renderer = GetParam();
+        auto text = extract_text(fixture(row.file), options);
         ASSERT_TRUE(text.ok()) << text.error();
         EXPECT_EQ(*text, row.text);
     }
@@ -306,6 +322,10 @@ TEST(ExtractText, PdfFailures) {
          std::string(TESSERACT_NOT_INSTALLED)},
         {"no pages", dir / "empty.pdf", with_program(program), std::string(PDF_NO_PAGES)},
         {"PDFium cannot open it", dir / "broken.pdf", with_program(program),
+         "Không mở được PDF: file không phải PDF hoặc đã bị hỏng"},
+        {"no pages, through poppler", dir / "empty.pdf", through_poppler(with_program(program)),
+         std::string(PDF_NO_PAGES)},
+        {"poppler cannot open it", dir / "broken.pdf", through_poppler(with_program(program)),
          "Không mở được PDF: file không phải PDF hoặc đã bị hỏng"},
     };
     for (const Row& row : rows) {
@@ -332,10 +352,11 @@ TEST(ExtractText, ImageThroughTheOcrProgram) {
     EXPECT_EQ(thin.error(), TOO_LITTLE_TEXT);
 }
 
-// The real Tesseract and the real PDFium, end to end.
-TEST(ExtractText, RealOcrOfScannedPdf) {
+// The real Tesseract and each real renderer, end to end.
+TEST_P(ScannedPdf, RealOcr) {
     ExtractOptions options;
     options.locate = [] { return find_tesseract(process_locator_inputs()); };
+    options.renderer = GetParam();
     auto text = extract_text(fixture("pdf_scan_vietnamese.pdf"), options);
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_NE(text->find("QUYẾT ĐỊNH"), std::string::npos) << *text;
