@@ -63,6 +63,12 @@ private:
     std::string out_;
 };
 
+// The one place every extracted text passes, of every file type, once it is valid UTF-8 in
+// NFC and before its letters are counted: changes to the text as a whole (for instance
+// converting a text in a legacy 8-bit Vietnamese encoding, shown as Latin letters, to
+// Unicode) belong here, so that recognition and search texts both gain.
+std::string finish_text(std::string text) { return text; }
+
 std::string clean_text(std::string_view raw) {
     TextCleaner cleaner;
     for (std::size_t at = 0; at < raw.size(); at += 1u << 20) cleaner.feed(raw.substr(at, 1u << 20));
@@ -248,34 +254,38 @@ Result<std::string> choose_pdf_text(const std::filesystem::path& path,
 
 Result<std::string> extract_text(const std::filesystem::path& path, const ExtractOptions& options) {
     const std::string ext = extension_of(path);
+    Result<std::string> text = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
     if (ext == "txt") {
-        Result<std::string> text = read_txt_file(path);
-        if (!text.ok()) return text;
-        if (count_letters_or_digits(*text) < MIN_TEXT_ALNUM)
-            return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
-        return text;
+        text = read_txt_file(path);  // cleaned as it is read
+    } else {
+        Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
+        if (ext == "pdf") {
+            // Checked before either PDF library sees the file: a few kilobytes can inflate to
+            // gigabytes.
+            if (Status limits = check_pdf_file(path); !limits.ok())
+                return Result<std::string>::failure(limits.error());
+            raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
+        } else if (ext == "docx") {
+            raw = read_docx_text(path);
+        } else if (is_image_extension(ext)) {
+            auto setup = options.locate();
+            if (!setup.ok()) return Result<std::string>::failure(setup.error());
+            if (Status size = check_image_file(path); !size.ok())
+                return Result<std::string>::failure(size.error());
+            raw = ocr_image_file(*setup, path);
+            // The program fails on an image only when it cannot decode it; its own text is
+            // the image library's English.
+            if (!raw.ok() && raw.error().rfind(TESSERACT_REPORTED, 0) == 0)
+                return Result<std::string>::failure(std::string(IMAGE_DAMAGED));
+        }
+        if (!raw.ok()) return raw;
+        text = clean_text(*raw);
     }
-    Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
-    if (ext == "pdf") {
-        // Checked before either PDF library sees the file: a few kilobytes can inflate to
-        // gigabytes.
-        if (Status limits = check_pdf_file(path); !limits.ok())
-            return Result<std::string>::failure(limits.error());
-        raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
-    } else if (ext == "docx") {
-        raw = read_docx_text(path);
-    } else if (is_image_extension(ext)) {
-        auto setup = options.locate();
-        if (!setup.ok()) return Result<std::string>::failure(setup.error());
-        if (Status size = check_image_file(path); !size.ok())
-            return Result<std::string>::failure(size.error());
-        raw = ocr_image_file(*setup, path);
-    }
-    if (!raw.ok()) return raw;
-    std::string text = clean_text(*raw);
-    if (count_letters_or_digits(text) < MIN_TEXT_ALNUM)
+    if (!text.ok()) return text;
+    std::string finished = finish_text(std::move(*text));
+    if (count_letters_or_digits(finished) < MIN_TEXT_ALNUM)
         return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
-    return text;
+    return finished;
 }
 
 Result<parse::RecognitionResult> extract_and_recognize(const std::filesystem::path& path,

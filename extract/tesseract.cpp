@@ -168,7 +168,8 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
         return text::make_valid_utf8(run->out);
     } else {
         return Result<std::string>::failure(
-            "Tesseract báo lỗi: " + first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
+            std::string(TESSERACT_REPORTED) +
+            first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
     }
     if (failure.find("quá") != std::string::npos) return Result<std::string>::failure(failure);
     return Result<std::string>::failure("Không chạy được Tesseract: " + failure);

@@ -178,5 +178,17 @@ TEST(ExtractText, HugeImageRefusedWithoutRunningOcr) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// The real Tesseract on an image whose header is sound and whose data is not.
+TEST(ExtractText, DamagedImageGetsAVietnameseText) {
+    kavelo::testing::TempDir dir;
+    const std::string png = kavelo::testing::read_bytes(fixture("image_vietnamese.png"));
+    kavelo::testing::write_bytes(dir / "hong.png", png.substr(0, 200) + std::string(300, 'x'));
+    ExtractOptions options;
+    options.locate = [] { return find_tesseract(process_locator_inputs()); };
+    auto text = extract_text(dir / "hong.png", options);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error(), IMAGE_DAMAGED);
+}
+
 }  // namespace
 }  // namespace kavelo::extract
