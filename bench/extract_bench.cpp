@@ -307,12 +307,11 @@ int main() {
             for (int page : {1, 2}) {
                 auto base = dir / ("page" + std::to_string(page));
                 (void)platform::run_process(
-                    "pdftoppm",
-                    {"-f", std::to_string(page), "-l", std::to_string(page), "-gray", "-scale-to-x", "2000",
-                     "-scale-to-y", "-1", "-singlefile", scan.string(), base.string()});
+                    "pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page), "-scale-to-x",
+                                 "2000", "-scale-to-y", "-1", "-singlefile", scan.string(), base.string()});
                 // The OCR command as one would type it, in block mode.
                 (void)platform::run_process(
-                    setup->exe_path, {base.string() + ".pgm", "stdout", "-l", setup->langs, "--psm", "6"});
+                    setup->exe_path, {base.string() + ".ppm", "stdout", "-l", setup->langs, "--psm", "6"});
             }
             direct.push_back(seconds_since(t));
             ratios.push_back(ours.back() / direct.back());

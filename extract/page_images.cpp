@@ -48,14 +48,14 @@ Status write_page_image(const std::filesystem::path& path, const unsigned char* 
     options.access = platform::OutputFile::Access::owner;
     auto file = platform::OutputFile::create_new(path, options);
     if (!file) return Status::failure(file.error());
-    Status st = (*file)->write("P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
-    std::string row_bytes(static_cast<std::size_t>(width), '\0');
+    Status st = (*file)->write("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
+    std::string row_bytes(static_cast<std::size_t>(width) * 3, '\0');
     for (int y = 0; y < height && st; ++y) {
         const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * layout.bytes_per_pixel;
-            row_bytes[static_cast<std::size_t>(x)] =
-                static_cast<char>(ocr_grey(p[layout.red], p[layout.green], p[layout.blue]));
+            const char grey = static_cast<char>(ocr_grey(p[layout.red], p[layout.green], p[layout.blue]));
+            std::memset(&row_bytes[static_cast<std::size_t>(x) * 3], grey, 3);
         }
         st = (*file)->write(row_bytes);
     }
@@ -70,7 +70,7 @@ Status write_page_image(const std::filesystem::path& path, const unsigned char* 
 std::filesystem::path page_image_path(std::size_t call, std::size_t n) {
     return platform::temp_dir() / "Kavelo" /
            ("ocr_" + std::to_string(platform::current_process_id()) + "_" + std::to_string(call) + "_" +
-            std::to_string(n) + ".pgm");
+            std::to_string(n) + ".ppm");
 }
 
 Result<std::string> ocr_rendered_pages(const TesseractSetup& setup, std::size_t count,

@@ -26,7 +26,7 @@ inline constexpr PixelLayout BGRA_PIXELS{4, 2, 1, 0};
 // its luminance.
 unsigned char ocr_grey(unsigned char red, unsigned char green, unsigned char blue);
 
-// Writes the pixels as a binary grey-level PGM through ocr_grey, creating the file afresh (a
+// Writes the pixels as a binary PPM whose three channels all hold ocr_grey, creating the file afresh (a
 // leftover of an earlier run with the same name goes) and never through a link; a half
 // written file is removed.
 Status write_page_image(const std::filesystem::path& path, const unsigned char* pixels, int width, int height,

@@ -243,7 +243,7 @@ TEST(ExtractText, ThinLayerTakesHeaderLinesFromOcr) {
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(text->rfind("Số: 12/QĐ-UBND\nNgày 5 tháng 3\nBảng số liệu\n", 0), 0u) << *text;
     // First page only, once per segmentation mode at most.
-    EXPECT_EQ(kavelo::testing::read_bytes(log), "0.pgm\n");
+    EXPECT_EQ(kavelo::testing::read_bytes(log), "0.ppm\n");
 }
 
 TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
@@ -273,11 +273,7 @@ TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
 // Scanned pages read through either renderer give the same texts.
 class ScannedPdf : public ::testing::TestWithParam<PdfRenderer> {};
 
-INSTANTIATE_TEST_SUITE_P(Renderers, ScannedPdf,
-                         ::testing::Values(PdfRenderer::pdfium_or_poppler, PdfRenderer::poppler),
-                         [](const auto& param_info) {
-                             return param_info.param == PdfRenderer::poppler ? "Poppler" : "Pdfium";
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, ScannedPdf, testing::both_renderers(), testing::renderer_name);
 
 TEST_P(ScannedPdf, PagesAtTheOcrWidth) {
     kavelo::testing::TempDir dir;

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "extract/extract.h"
 #include "extract/tesseract.h"
 
 namespace kavelo::extract::testing {
@@ -40,5 +43,13 @@ std::filesystem::path write_program(const std::filesystem::path& path, const std
 TesseractSetup fake_setup(const std::filesystem::path& program, const std::string& langs = "vie+eng");
 
 std::filesystem::path fixture(const std::string& name);
+
+// Both page renderers, for tests that run through each, named for the test list.
+inline auto both_renderers() {
+    return ::testing::Values(PdfRenderer::pdfium_or_poppler, PdfRenderer::poppler);
+}
+inline std::string renderer_name(const ::testing::TestParamInfo<PdfRenderer>& param_info) {
+    return param_info.param == PdfRenderer::poppler ? "Poppler" : "Pdfium";
+}
 
 }  // namespace kavelo::extract::testing

@@ -135,11 +135,7 @@ TEST(OcrGrey, StampAndInkColoursTurnWhite) {
 // columns of the table stay apart.
 class StampedScan : public ::testing::TestWithParam<PdfRenderer> {};
 
-INSTANTIATE_TEST_SUITE_P(Renderers, StampedScan,
-                         ::testing::Values(PdfRenderer::pdfium_or_poppler, PdfRenderer::poppler),
-                         [](const auto& param_info) {
-                             return param_info.param == PdfRenderer::poppler ? "Poppler" : "Pdfium";
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, StampedScan, testing::both_renderers(), testing::renderer_name);
 
 TEST_P(StampedScan, NameUnderTheStampIsRead) {
     kavelo::testing::TempDir dir;

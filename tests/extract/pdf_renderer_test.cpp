@@ -80,13 +80,13 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
         std::string header;
     };
     const std::vector<Row> rows = {
-        {"US Letter", {612, 792}, "P5\n2000 2588\n255\n"},
-        {"twice as wide as tall", {400, 200}, "P5\n2000 1000\n255\n"},
+        {"US Letter", {612, 792}, "P6\n2000 2588\n255\n"},
+        {"twice as wide as tall", {400, 200}, "P6\n2000 1000\n255\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         kavelo::testing::write_bytes(dir / "page.pdf", blank_pdf({row.size}));
-        auto keep = dir / "kept.pgm";
+        auto keep = dir / "kept.ppm";
         auto program = write_program(dir / "tess", "cp \"$1\" '" + keep.string() + "'; echo \"$1\"");
         std::lock_guard lock(pdfium_lock());
         Bound b = open_pdf(dir / "page.pdf");
@@ -94,14 +94,14 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
         auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0});
         ASSERT_TRUE(text.ok()) << text.error();
         const std::regex name(page_image_path(0, 0).parent_path().string() + "/ocr_" +
-                              std::to_string(platform::current_process_id()) + "_[0-9]+_0\\.pgm\n\n");
+                              std::to_string(platform::current_process_id()) + "_[0-9]+_0\\.ppm\n\n");
         EXPECT_TRUE(std::regex_match(*text, name)) << *text;
         EXPECT_TRUE(no_page_images_left());
         std::string image = kavelo::testing::read_bytes(keep);
         ASSERT_GE(image.size(), row.header.size());
         EXPECT_EQ(image.substr(0, row.header.size()), row.header);
         int w = 2000, h = std::stoi(row.header.substr(8));
-        ASSERT_EQ(image.size(), row.header.size() + static_cast<std::size_t>(w) * h);
+        ASSERT_EQ(image.size(), row.header.size() + static_cast<std::size_t>(w) * h * 3);
         // A page with nothing on it is white, not transparent black.
         EXPECT_EQ(image.find_first_not_of('\xff', row.header.size()), std::string::npos);
     }
@@ -119,8 +119,8 @@ TEST(OcrPdfPages, PositionsNameTheImagesAndFailuresLeaveNothing) {
     auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0, 4});
     ASSERT_TRUE(text.ok()) << text.error();
     const std::string pid = std::to_string(platform::current_process_id());
-    const std::regex names("P5 2000 1000 ocr_" + pid + "_([0-9]+)_0\\.pgm\n\nP5 2000 500 ocr_" + pid +
-                           "_\\1_1\\.pgm\n\n");
+    const std::regex names("P6 2000 1000 ocr_" + pid + "_([0-9]+)_0\\.ppm\n\nP6 2000 500 ocr_" + pid +
+                           "_\\1_1\\.ppm\n\n");
     EXPECT_TRUE(std::regex_match(*text, names)) << *text;
 
     auto failing = write_program(dir / "fail", "printf 'ảnh hỏng' >&2; exit 1");
@@ -141,11 +141,11 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
     kavelo::testing::write_bytes(dir / "three.pdf", blank_pdf({{200, 100}, {200, 50}, {200, 100}}));
     // The first page's recognition is the slowest, so it ends last.
     auto slow_first = write_program(
-        dir / "tess", "case \"$1\" in *_0.pgm) sleep 0.15;; esac; head -n 2 \"$1\" | tail -n 1");
+        dir / "tess", "case \"$1\" in *_0.ppm) sleep 0.15;; esac; head -n 2 \"$1\" | tail -n 1");
     auto fails_on_second = write_program(
-        dir / "fail2", "case \"$1\" in *_1.pgm) printf 'trang hai' >&2; exit 1;; esac; sleep 0.1; echo ok");
+        dir / "fail2", "case \"$1\" in *_1.ppm) printf 'trang hai' >&2; exit 1;; esac; sleep 0.1; echo ok");
     auto fails_on_all = write_program(dir / "failall",
-                                      "case \"$1\" in *_0.pgm) sleep 0.15;; esac; "
+                                      "case \"$1\" in *_0.ppm) sleep 0.15;; esac; "
                                       "printf 'hỏng %s' \"${1##*_}\" >&2; exit 1");
     struct Row {
         const char* name;
@@ -161,7 +161,7 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
          fails_on_all,
          {0, 1},
          false,
-         "Tesseract báo lỗi: hỏng 0.pgm"},
+         "Tesseract báo lỗi: hỏng 0.ppm"},
         {"a recognition error before a page that cannot be read",
          fails_on_second,
          {0, 1, 7},
