@@ -296,40 +296,53 @@ int main() {
         std::printf("scanned PDF: no OCR program (%s)\n", setup.error().c_str());
     } else {
         constexpr int PAIRS = 9;
-        std::vector<double> ours, direct, ratios;
+        // Page by page with pdftoppm and the OCR command as one would type it, in block mode;
+        // `one_thread` runs it with one thread per process as ours does, which shows what the
+        // parallel pages alone gain.
+        auto page_by_page = [&](bool one_thread) {
+            platform::ProcessOptions options;
+            if (one_thread) options.extra_environment = {{"OMP_THREAD_LIMIT", "1"}};
+            auto t = Clock::now();
+            for (int page : {1, 2}) {
+                auto base = dir / ("page" + std::to_string(page));
+                (void)platform::run_process(
+                    "pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page), "-scale-to-x",
+                                 "2000", "-scale-to-y", "-1", "-singlefile", scan.string(), base.string()});
+                (void)platform::run_process(
+                    setup->exe_path, {base.string() + ".ppm", "stdout", "-l", setup->langs, "--psm", "6"},
+                    options);
+            }
+            return seconds_since(t);
+        };
+        std::vector<double> ours, plain, single, plain_ratios, single_ratios;
         bool read_ok = true;
         for (int pair = 0; pair < PAIRS; ++pair) {
             auto t = Clock::now();
             auto text = extract::extract_text(scan);
             ours.push_back(seconds_since(t));
             read_ok = read_ok && text.ok() && text->find("Sở Tài chính") != std::string::npos;
-            t = Clock::now();
-            for (int page : {1, 2}) {
-                auto base = dir / ("page" + std::to_string(page));
-                (void)platform::run_process(
-                    "pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page), "-scale-to-x",
-                                 "2000", "-scale-to-y", "-1", "-singlefile", scan.string(), base.string()});
-                // The OCR command as one would type it, in block mode.
-                (void)platform::run_process(
-                    setup->exe_path, {base.string() + ".ppm", "stdout", "-l", setup->langs, "--psm", "6"});
-            }
-            direct.push_back(seconds_since(t));
-            ratios.push_back(ours.back() / direct.back());
+            plain.push_back(page_by_page(false));
+            single.push_back(page_by_page(true));
+            plain_ratios.push_back(ours.back() / plain.back());
+            single_ratios.push_back(ours.back() / single.back());
         }
         auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
+        auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
-        std::printf("%-28s ours min %.3f s median %.3f s | page by page min %.3f s median %.3f s\n",
-                    "pdf_scanned_2_pages_text", *std::min_element(ours.begin(), ours.end()), median(ours),
-                    *std::min_element(direct.begin(), direct.end()), median(direct));
-        const double ratio = median(ratios);
+        std::printf("%-28s ours min %.3f s median %.3f s%s   load %.1f %.1f %.1f\n",
+                    "pdf_scanned_2_pages_text", least(ours), median(ours), read_ok ? "" : " (text not read)",
+                    load[0], load[1], load[2]);
         std::printf(
-            "%-28s ratio min %.2f median %.2f over %d pairs (target <= 0.60) %s%s   load %.1f %.1f %.1f\n",
-            "", *std::min_element(ratios.begin(), ratios.end()), ratio, PAIRS, ratio <= 0.60 ? "ok" : "SLOW",
-            read_ok ? "" : " (text not read)", load[0], load[1], load[2]);
+            "%-28s page by page min %.3f s median %.3f s; ratio min %.2f median %.2f over %d pairs "
+            "(target <= 0.60) %s\n",
+            "", least(plain), median(plain), least(plain_ratios), median(plain_ratios), PAIRS,
+            median(plain_ratios) <= 0.60 ? "ok" : "SLOW");
+        std::printf("%-28s same, one OCR thread: min %.3f s median %.3f s; ratio min %.2f median %.2f\n", "",
+                    least(single), median(single), least(single_ratios), median(single_ratios));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
