@@ -1,6 +1,7 @@
 #include "extract/extract.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "extract/docx_reader.h"
+#include "extract/input_limits.h"
 #include "extract/pdf_renderer.h"
 #include "extract/pdf_text_layer.h"
+#include "extract/poppler_renderer.h"
 #include "extract/text_counts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -60,6 +63,12 @@ private:
     std::string out_;
 };
 
+// The one place every extracted text passes, of every file type, once it is valid UTF-8 in
+// NFC and before its letters are counted: changes to the text as a whole (for instance
+// converting a text in a legacy 8-bit Vietnamese encoding, shown as Latin letters, to
+// Unicode) belong here, so that recognition and search texts both gain.
+std::string finish_text(std::string text) { return text; }
+
 std::string clean_text(std::string_view raw) {
     TextCleaner cleaner;
     for (std::size_t at = 0; at < raw.size(); at += 1u << 20) cleaner.feed(raw.substr(at, 1u << 20));
@@ -89,6 +98,12 @@ Result<std::string> read_txt_file(const std::filesystem::path& path) {
         return Result<std::string>::failure(
             platform::error_message(std::error_code(EIO, std::generic_category())));
     return cleaner.finish();
+}
+
+Status check_pdf_file(const std::filesystem::path& path) {
+    auto bytes = platform::read_file(path);
+    if (!bytes.ok()) return Status::failure(bytes.error());
+    return check_pdf_limits(*bytes);
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -137,24 +152,45 @@ bool has_header_clue(std::string_view lowered) {
            contains(lowered, "cộng hoà");
 }
 
-// The OCR text of the listed pages. Holds the process-wide PDFium lock throughout: the
-// binding is made, used and released inside it.
-Result<std::string> ocr_pages(const TesseractSetup& setup, const std::filesystem::path& path,
-                              bool first_and_last) {
-    std::lock_guard lock(pdfium_lock());
-    auto pdfium = bind_pdfium();
-    if (!pdfium.ok()) return Result<std::string>::failure(pdfium.error());
-    auto document = (*pdfium)->open(path);
-    if (!document.ok()) return Result<std::string>::failure("Không mở được PDF: " + document.error());
-    const int n = (*document)->page_count();
+// The pages to read of a document of `n` pages: the first, and the last too when asked.
+Result<std::vector<int>> pages_to_read(int n, bool first_and_last) {
     std::vector<int> pages = {0};
     if (first_and_last) {
-        if (n == 0) return Result<std::string>::failure(std::string(PDF_NO_PAGES));
+        if (n == 0) return Result<std::vector<int>>::failure(std::string(PDF_NO_PAGES));
         if (n > 1) pages.push_back(n - 1);
     }
-    auto text = ocr_pdf_pages(setup, **document, pages);
-    document->reset();  // the document goes before its library
-    return text;
+    return pages;
+}
+
+// The OCR text of the listed pages through poppler.
+Result<std::string> ocr_pages_with_poppler(const TesseractSetup& setup, const std::filesystem::path& path,
+                                           bool first_and_last) {
+    auto document = PopplerPdf::open(path);
+    if (!document.ok()) return Result<std::string>::failure(document.error());
+    auto pages = pages_to_read((*document)->page_count(), first_and_last);
+    if (!pages.ok()) return Result<std::string>::failure(pages.error());
+    return (*document)->ocr_pages(setup, *pages);
+}
+
+// The OCR text of the listed pages, through PDFium when it is wanted and can be loaded,
+// through poppler otherwise. Holds the process-wide PDFium lock while PDFium is in use:
+// the binding is made, used and released inside it.
+Result<std::string> ocr_pages(const TesseractSetup& setup, const std::filesystem::path& path,
+                              bool first_and_last, PdfRenderer renderer) {
+    if (renderer == PdfRenderer::pdfium_or_poppler) {
+        std::lock_guard lock(pdfium_lock());
+        auto pdfium = bind_pdfium();
+        if (pdfium.ok()) {
+            auto document = (*pdfium)->open(path);
+            if (!document.ok()) return Result<std::string>::failure("Không mở được PDF: " + document.error());
+            auto pages = pages_to_read((*document)->page_count(), first_and_last);
+            if (!pages.ok()) return Result<std::string>::failure(pages.error());
+            auto text = ocr_pdf_pages(setup, **document, *pages);
+            document->reset();  // the document goes before its library
+            return text;
+        }
+    }
+    return ocr_pages_with_poppler(setup, path, first_and_last);
 }
 
 std::string extension_of(const std::filesystem::path& path) {
@@ -171,6 +207,12 @@ bool is_image_extension(std::string_view ext) {
 }
 
 }  // namespace
+
+PdfRenderer renderer_from_environment() {
+    const char* value = std::getenv("KAVELO_PDF_RENDERER");
+    if (value && std::string_view(value) == "poppler") return PdfRenderer::poppler;
+    return PdfRenderer::pdfium_or_poppler;
+}
 
 std::string merge_header_lines(std::string_view ocr_text, std::string_view layer) {
     std::unordered_set<std::string> layer_keys;
@@ -199,7 +241,7 @@ Result<std::string> choose_pdf_text(const std::filesystem::path& path,
             // Header lines from OCR are a bonus: any failure on the way keeps the layer as it is.
             auto setup = options.locate();
             if (!setup.ok()) return *layer;
-            auto ocr = ocr_pages(*setup, path, false);
+            auto ocr = ocr_pages(*setup, path, false, options.renderer);
             if (!ocr.ok()) return *layer;
             return merge_header_lines(*ocr, *layer);
         }
@@ -207,33 +249,43 @@ Result<std::string> choose_pdf_text(const std::filesystem::path& path,
     // The OCR program is looked for first, so a machine lacking both gets its message.
     auto setup = options.locate();
     if (!setup.ok()) return Result<std::string>::failure(setup.error());
-    return ocr_pages(*setup, path, true);
+    return ocr_pages(*setup, path, true, options.renderer);
 }
 
 Result<std::string> extract_text(const std::filesystem::path& path, const ExtractOptions& options) {
     const std::string ext = extension_of(path);
+    Result<std::string> text = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
     if (ext == "txt") {
-        Result<std::string> text = read_txt_file(path);
-        if (!text.ok()) return text;
-        if (count_letters_or_digits(*text) < MIN_TEXT_ALNUM)
-            return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
-        return text;
+        text = read_txt_file(path);  // cleaned as it is read
+    } else {
+        Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
+        if (ext == "pdf") {
+            // Checked before either PDF library sees the file: a few kilobytes can inflate to
+            // gigabytes.
+            if (Status limits = check_pdf_file(path); !limits.ok())
+                return Result<std::string>::failure(limits.error());
+            raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
+        } else if (ext == "docx") {
+            raw = read_docx_text(path);
+        } else if (is_image_extension(ext)) {
+            auto setup = options.locate();
+            if (!setup.ok()) return Result<std::string>::failure(setup.error());
+            if (Status size = check_image_file(path); !size.ok())
+                return Result<std::string>::failure(size.error());
+            raw = ocr_image_file(*setup, path);
+            // The program fails on an image only when it cannot decode it; its own text is
+            // the image library's English.
+            if (!raw.ok() && raw.error().rfind(TESSERACT_REPORTED, 0) == 0)
+                return Result<std::string>::failure(std::string(IMAGE_DAMAGED));
+        }
+        if (!raw.ok()) return raw;
+        text = clean_text(*raw);
     }
-    Result<std::string> raw = Result<std::string>::failure(std::string(UNSUPPORTED_FORMAT));
-    if (ext == "pdf") {
-        raw = choose_pdf_text(path, read_pdf_text_layer(path), options);
-    } else if (ext == "docx") {
-        raw = read_docx_text(path);
-    } else if (is_image_extension(ext)) {
-        auto setup = options.locate();
-        if (!setup.ok()) return Result<std::string>::failure(setup.error());
-        raw = ocr_image_file(*setup, path);
-    }
-    if (!raw.ok()) return raw;
-    std::string text = clean_text(*raw);
-    if (count_letters_or_digits(text) < MIN_TEXT_ALNUM)
+    if (!text.ok()) return text;
+    std::string finished = finish_text(std::move(*text));
+    if (count_letters_or_digits(finished) < MIN_TEXT_ALNUM)
         return Result<std::string>::failure(std::string(TOO_LITTLE_TEXT));
-    return text;
+    return finished;
 }
 
 Result<parse::RecognitionResult> extract_and_recognize(const std::filesystem::path& path,

@@ -24,9 +24,17 @@ inline constexpr std::string_view TXT_TOO_LARGE = "File TXT quá lớn để nh�
 // memory under four times this size.
 inline constexpr std::size_t TXT_SIZE_LIMIT = 64u * 1024 * 1024;
 
-// How extraction finds the OCR program; tests put a search of their own here.
+// Which library turns scanned PDF pages into images: PDFium where it can be loaded and
+// poppler otherwise, or poppler alone.
+enum class PdfRenderer { pdfium_or_poppler, poppler };
+
+// poppler alone when the environment's KAVELO_PDF_RENDERER is "poppler"; the default otherwise.
+PdfRenderer renderer_from_environment();
+
+// How extraction finds the OCR program and renders pages; tests put choices of their own here.
 struct ExtractOptions {
     std::function<Result<TesseractSetup>()> locate = locate_tesseract;
+    PdfRenderer renderer = renderer_from_environment();
 };
 
 // The text of one attached file, chosen by its lower-cased extension (txt, pdf, docx and the

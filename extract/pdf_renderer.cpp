@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -96,24 +97,26 @@ bool bind_all(const platform::SharedLibrary& library, Functions& f) {
     return true;
 }
 
-std::string pdfium_error_text(unsigned long code) {
+}  // namespace
+
+std::string pdf_error_text(unsigned long code) {
     switch (code) {
-        case 0:
-            return "no error reported";
         case 2:
-            return "file not found or could not be opened";
+            return "không mở được file";
         case 3:
-            return "file not in PDF format or corrupted";
+            return "file không phải PDF hoặc đã bị hỏng";
         case 4:
-            return "password required or incorrect password";
+            return "PDF có mật khẩu";
         case 5:
-            return "unsupported security scheme";
+            return "PDF dùng cách mã hóa chưa hỗ trợ";
         case 6:
-            return "page not found or content error";
+            return "không có trang này hoặc nội dung trang bị lỗi";
         default:
-            return "unknown error";
+            return "lỗi không rõ";
     }
 }
+
+namespace {
 
 // Pixel size from a page size in points: rounded half away from zero, clamped to int,
 // NaN giving 0.
@@ -164,12 +167,12 @@ Result<std::unique_ptr<PdfDocument>> Pdfium::open(const std::filesystem::path& p
     auto impl = std::make_unique<PdfDocument::Impl>();
     impl->f = &impl_->f;
     impl->bytes = std::move(*bytes);
-    if (impl->bytes.size() > ULONG_MAX) return R::failure(pdfium_error_text(2));
+    if (impl->bytes.size() > ULONG_MAX) return R::failure(pdf_error_text(2));
     impl->access.m_FileLen = static_cast<unsigned long>(impl->bytes.size());
     impl->access.m_GetBlock = read_block;
     impl->access.m_Param = &impl->bytes;
     impl->doc = impl_->f.FPDF_LoadCustomDocument(&impl->access, nullptr);
-    if (!impl->doc) return R::failure(pdfium_error_text(impl_->f.FPDF_GetLastError()));
+    if (!impl->doc) return R::failure(pdf_error_text(impl_->f.FPDF_GetLastError()));
     if (impl_->f.FPDF_GetFormType(impl->doc) > 0) {
         impl->form = impl_->f.FPDFDOC_InitFormFillEnvironment(impl->doc, &impl->form_info);
     }
@@ -226,44 +229,7 @@ std::mutex& pdfium_lock() {
     return m;
 }
 
-std::filesystem::path page_image_path(std::size_t n) {
-    return platform::temp_dir() / "Kavelo" /
-           ("ocr_" + std::to_string(platform::current_process_id()) + "_" + std::to_string(n) + ".ppm");
-}
-
 namespace {
-
-// The page-image folder, made private to the user: other users must not be able to read
-// the pages or to plant links under the names we write.
-Status ensure_image_folder(const std::filesystem::path& folder) {
-    return platform::ensure_private_folder(folder);
-}
-
-// Writes the RGBA bitmap as a binary PPM, creating the file afresh (a leftover of an earlier
-// run with the same process id goes) and never through a link.
-Status write_ppm(const std::filesystem::path& path, const unsigned char* pixels, int width, int height,
-                 int stride) {
-    platform::OutputFile::Options options;
-    options.buffer_size = std::size_t{1} << 16;
-    options.replace = true;
-    options.access = platform::OutputFile::Access::owner;
-    auto file = platform::OutputFile::create_new(path, options);
-    if (!file) return Status::failure(file.error());
-    Status st = (*file)->write("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
-    std::string row_bytes(static_cast<std::size_t>(width) * 3, '\0');
-    for (int y = 0; y < height && st; ++y) {
-        const unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x)
-            std::memcpy(&row_bytes[static_cast<std::size_t>(x) * 3], row + 4 * x, 3);
-        st = (*file)->write(row_bytes);
-    }
-    if (Status closed = (*file)->finish(false); st && !closed) st = closed;
-    if (!st) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);  // a half-written page is of no use to anyone
-    }
-    return st;
-}
 
 struct PageCloser {
     Functions* f;
@@ -280,21 +246,17 @@ struct BitmapCloser {
 
 Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document,
                                   const std::vector<int>& pages) {
-    using R = Result<std::string>;
     PdfDocument::Impl& d = document.impl();
     Functions& f = *d.f;
-    const std::filesystem::path folder = page_image_path(0).parent_path();
-    Status folder_ok = ensure_image_folder(folder);
-
     // Renders page `n` of the list to its image file; the error text otherwise.
-    auto render = [&](std::size_t n) -> Status {
+    auto render = [&](std::size_t n, const std::filesystem::path& image) -> Status {
         const int index = pages[n];
         if (index < 0 || index >= document.page_count()) {
-            return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(6));
+            return Status::failure("Không đọc được trang PDF: " + pdf_error_text(6));
         }
         FPDF_PAGE page = f.FPDF_LoadPage(d.doc, index);
         if (!page)
-            return Status::failure("Không đọc được trang PDF: " + pdfium_error_text(f.FPDF_GetLastError()));
+            return Status::failure("Không đọc được trang PDF: " + pdf_error_text(f.FPDF_GetLastError()));
         PageCloser page_closer{&f, page};
 
         const float w = f.FPDF_GetPageWidthF(page);
@@ -303,12 +265,12 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
         const int width = to_pixels(w * scale);
         const int height = to_pixels(h * scale);
         if (width <= 0 || height <= 0 || width > OCR_RENDER_WIDTH || height > OCR_RENDER_MAX_HEIGHT) {
-            return Status::failure("Không chuyển trang PDF thành ảnh: page size out of range (" +
+            return Status::failure("Không chuyển trang PDF thành ảnh: cỡ trang bất thường (" +
                                    std::to_string(w) + " x " + std::to_string(h) + " pt)");
         }
         FPDF_BITMAP bitmap = f.FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRA, nullptr, 0);
         if (!bitmap)
-            return Status::failure("Không chuyển trang PDF thành ảnh: cannot allocate the page bitmap");
+            return Status::failure("Không chuyển trang PDF thành ảnh: không đủ bộ nhớ cho ảnh trang");
         BitmapCloser bitmap_closer{&f, bitmap};
 
         f.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);
@@ -320,51 +282,14 @@ Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& docu
         const int stride = f.FPDFBitmap_GetStride(bitmap);
         const auto* pixels = static_cast<const unsigned char*>(f.FPDFBitmap_GetBuffer(bitmap));
         if (!pixels || out_width <= 0 || out_height <= 0 || stride < 4 * out_width) {
-            return Status::failure("Không chuyển trang PDF thành ảnh: the page bitmap has no pixels");
+            return Status::failure("Không chuyển trang PDF thành ảnh: ảnh trang trống");
         }
-        if (!folder_ok.ok()) return folder_ok;
-        return write_ppm(page_image_path(n), pixels, out_width, out_height, stride);
+        return write_page_image(image, pixels, out_width, out_height, stride, RGBA_PIXELS);
     };
-
-    // Pages are rendered one after another (PDFium serves one caller), and each page's OCR
-    // starts as soon as its image is written, with at most one recognition per core running.
-    // The texts join in page order, and the error reported is the one the pages would meet
-    // read one after another: the first failure in page order, rendering before recognition.
-    const std::size_t limit = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::future<R>> recognitions;
-    std::optional<std::string> render_error;  // of the page after the last recognition
-    for (std::size_t n = 0; n < pages.size(); ++n) {
-        if (recognitions.size() >= limit) recognitions[recognitions.size() - limit].wait();
-        Status rendered = render(n);
-        if (!rendered.ok()) {
-            render_error = rendered.error();
-            break;
-        }
-        // Either policy: without a free thread the page is recognised when its text is read.
-        recognitions.push_back(std::async(std::launch::async | std::launch::deferred, [&setup, n] {
-            const std::filesystem::path image = page_image_path(n);
-            auto page_text = ocr_image_file(setup, image);
-            std::error_code ec;
-            std::filesystem::remove(image, ec);
-            return page_text;
-        }));
-    }
-    // Every recognition is read, so that each one (a deferred one too) removes its image.
-    std::string text;
-    std::optional<std::string> ocr_error;
-    for (std::future<R>& recognition : recognitions) {
-        R page_text = recognition.get();
-        if (ocr_error) continue;
-        if (!page_text.ok()) {
-            ocr_error = page_text.error();
-            continue;
-        }
-        text += *page_text;
-        text += '\n';
-    }
-    if (ocr_error) return R::failure(*ocr_error);
-    if (render_error) return R::failure(*render_error);
-    return text;
+    // PDFium serves one caller at a time: pages are rendered one after another, each one
+    // while the pages before it are recognised.
+    std::mutex render_lock;
+    return ocr_rendered_pages(setup, pages.size(), render, &render_lock);
 }
 
 }  // namespace kavelo::extract

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/page_images.h"
 #include "extract/tesseract.h"
 #include "platform/result.h"
 
@@ -33,6 +34,10 @@ inline constexpr std::string_view PDFIUM_UNUSABLE =
     "hoặc tải lại pdfium.dll bản win-x64 tại https://github.com/bblanchon/pdfium-binaries/releases.";
 
 class PdfDocument;
+
+// A Vietnamese description of a PDF failure, by PDFium's error code (2: unreadable file,
+// 3: not a PDF or damaged, 4: password, 5: unsupported encryption, 6: page or content error).
+std::string pdf_error_text(unsigned long code);
 
 // PDFium loaded at run time with every function bound by name; initialised on binding and
 // destroyed and unloaded with the object. One binding serves one extraction; PDFium is not
@@ -80,15 +85,11 @@ Result<std::unique_ptr<Pdfium>> bind_pdfium_from(const std::vector<std::filesyst
 // The library beside our executable, then the system's.
 Result<std::unique_ptr<Pdfium>> bind_pdfium();
 
-// Serialises every use of PDFium in the process (binding, rendering, release), and with it
-// the page-image names, which only tell pages of one call apart.
+// Serialises every use of PDFium in the process (binding, rendering, release).
 std::mutex& pdfium_lock();
 
-// The page image's name for position `n` of the pages read.
-std::filesystem::path page_image_path(std::size_t n);
-
-// Renders each listed page at OCR_RENDER_WIDTH, writes it as a PPM image, runs OCR on it
-// and removes it; the page texts each followed by "\n", or the first error text.
+// Renders each listed page at OCR_RENDER_WIDTH through ocr_rendered_pages, pages one after
+// another, each while the pages before it are recognised. The caller holds pdfium_lock().
 Result<std::string> ocr_pdf_pages(const TesseractSetup& setup, PdfDocument& document,
                                   const std::vector<int>& pages);
 

@@ -128,22 +128,22 @@ Result<TesseractSetup> find_tesseract(const LocatorInputs& inputs) {
 }
 
 Result<TesseractSetup> locate_tesseract() {
-    {
-        std::lock_guard lock(cache_mutex);
-        if (cache) return *cache;
-    }
+    // Held through the search, so that callers arriving together wait for one search
+    // rather than each starting the probes.
+    std::lock_guard lock(cache_mutex);
+    if (cache) return *cache;
     auto found = find_tesseract(process_locator_inputs());
-    if (found.ok()) {
-        std::lock_guard lock(cache_mutex);
-        cache = *found;
-    }
+    if (found.ok()) cache = *found;
     return found;
 }
 
 Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesystem::path& image, char psm,
                                   std::chrono::milliseconds timeout) {
+    // Wide gaps between words come out as runs of blanks, so that columns side by side (a
+    // header or signing table) stay apart.
     std::vector<std::string> args = {
-        platform::path_to_utf8(image), "stdout", "-l", setup.langs, "--psm", std::string(1, psm)};
+        platform::path_to_utf8(image), "stdout", "-l", setup.langs, "--psm", std::string(1, psm), "-c",
+        "preserve_interword_spaces=1"};
     if (setup.tessdata_dir) {
         args.push_back("--tessdata-dir");
         args.push_back(platform::path_to_utf8(*setup.tessdata_dir));
@@ -152,6 +152,9 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
     options.timeout = timeout;
     options.poll_interval = std::chrono::milliseconds(OCR_POLL_MS);
     options.empty_input = false;
+    // Pages are recognised in parallel, one process per page: the program's own threads would
+    // only compete with each other, which costs several times the time on a busy machine.
+    options.extra_environment = {{"OMP_THREAD_LIMIT", "1"}};
 
     std::string failure;
     auto run = platform::run_process(setup.exe_path, args, options);
@@ -165,7 +168,8 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
         return text::make_valid_utf8(run->out);
     } else {
         return Result<std::string>::failure(
-            "Tesseract báo lỗi: " + first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
+            std::string(TESSERACT_REPORTED) +
+            first_chars(text::make_valid_utf8(run->err), ERROR_EXCERPT_CHARS));
     }
     if (failure.find("quá") != std::string::npos) return Result<std::string>::failure(failure);
     return Result<std::string>::failure("Không chạy được Tesseract: " + failure);

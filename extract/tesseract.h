@@ -30,6 +30,9 @@ inline constexpr std::string_view TESSERACT_NOT_INSTALLED =
 inline constexpr std::string_view TESSERACT_NO_LANGUAGES =
     "Tesseract chưa có dữ liệu ngôn ngữ nào. Hãy cài lại và tick \"Vietnamese\".";
 
+// The start of the text of a run that the program ended with an error, its own words following.
+inline constexpr std::string_view TESSERACT_REPORTED = "Tesseract báo lỗi: ";
+
 // The OCR program that answered, with the languages and language-data folder to use.
 struct TesseractSetup {
     std::filesystem::path exe_path;

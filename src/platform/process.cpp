@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <future>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -183,8 +186,26 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     for (std::string& a : arg_copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Our environment with the extra variables in place of any of the same name.
+    std::vector<std::string> env_copies;
+    std::vector<char*> envp;
+    if (!options.extra_environment.empty()) {
+        for (char** e = environ; *e; ++e) {
+            std::string_view entry(*e);
+            bool replaced = false;
+            for (const auto& [name, value] : options.extra_environment)
+                replaced = replaced || (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+                                        entry[name.size()] == '=');
+            if (!replaced) envp.push_back(*e);
+        }
+        for (const auto& [name, value] : options.extra_environment) env_copies.push_back(name + "=" + value);
+        for (std::string& e : env_copies) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+
     pid_t pid = -1;
-    rc = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    rc = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(),
+                       envp.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return Result<ProcessOutput>::failure(system_text(rc));
 
@@ -302,9 +323,34 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     si.hStdInput = input;
     si.hStdOutput = out_write;
     si.hStdError = err_write;
+    // Our environment with the extra variables in place of any of the same name (names
+    // compared without case, as Windows does), as a block of "name=value" strings.
+    std::wstring environment;
+    if (!options.extra_environment.empty()) {
+        auto same_name = [](std::wstring_view entry, const std::string& name) {
+            if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
+            for (std::size_t i = 0; i < name.size(); ++i)
+                if (towupper(entry[i]) != towupper(static_cast<wchar_t>(name[i]))) return false;
+            return true;
+        };
+        if (wchar_t* block = GetEnvironmentStringsW()) {
+            for (const wchar_t* e = block; *e; e += wcslen(e) + 1) {
+                std::wstring_view entry(e);
+                bool replaced = false;
+                for (const auto& [name, value] : options.extra_environment)
+                    replaced = replaced || same_name(entry, name);
+                if (!replaced) (environment += entry) += L'\0';
+            }
+            FreeEnvironmentStringsW(block);
+        }
+        for (const auto& [name, value] : options.extra_environment)
+            (environment += path_from_utf8(name + "=" + value).wstring()) += L'\0';
+        environment += L'\0';
+    }
     PROCESS_INFORMATION pi{};
     BOOL started = CreateProcessW(resolved.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+                                  CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                                  environment.empty() ? nullptr : environment.data(), nullptr, &si, &pi);
     DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(out_write);
     CloseHandle(err_write);

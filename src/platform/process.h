@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/result.h"
@@ -18,6 +19,9 @@ struct ProcessOptions {
     std::chrono::milliseconds poll_interval{50};
     // true: the child reads an empty standard input; false: it inherits ours.
     bool empty_input = true;
+    // Variables set for the child on top of our own environment (names in ASCII, values in
+    // UTF-8); a name we have too takes the value given here.
+    std::vector<std::pair<std::string, std::string>> extra_environment;
 };
 
 // What a finished (or killed) child left behind.

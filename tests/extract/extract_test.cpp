@@ -37,6 +37,11 @@ ExtractOptions with_program(const std::filesystem::path& program) {
     return options;
 }
 
+ExtractOptions through_poppler(ExtractOptions options) {
+    options.renderer = PdfRenderer::poppler;
+    return options;
+}
+
 TEST(ExtractText, ReaderChosenByExtension) {
     kavelo::testing::TempDir dir;
     // Every file holds text, so only the reader decides the outcome.
@@ -232,14 +237,13 @@ TEST(ExtractText, ThinLayerTakesHeaderLinesFromOcr) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
     auto program = write_program(
-        dir / "tess", "echo \"${1##*/}\" >> '" + log.string() +
+        dir / "tess", "echo \"${1##*_}\" >> '" + log.string() +
                           "'\nprintf '  Số: 12/QĐ-UBND  \\nBảng   SỐ   LIỆU\\nNgày 5 tháng 3\\nrác\\n'");
     auto text = extract_text(fixture("pdf_text_layer_mostly_digits.pdf"), with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(text->rfind("Số: 12/QĐ-UBND\nNgày 5 tháng 3\nBảng số liệu\n", 0), 0u) << *text;
     // First page only, once per segmentation mode at most.
-    const std::string first = "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm\n";
-    EXPECT_EQ(kavelo::testing::read_bytes(log), first);
+    EXPECT_EQ(kavelo::testing::read_bytes(log), "0.ppm\n");
 }
 
 TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
@@ -266,7 +270,12 @@ TEST(MergeHeaderLines, KeepsNewNumberAndDateLines) {
     }
 }
 
-TEST(ExtractText, ScannedPdfPages) {
+// Scanned pages read through either renderer give the same texts.
+class ScannedPdf : public ::testing::TestWithParam<PdfRenderer> {};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ScannedPdf, testing::both_renderers(), testing::renderer_name);
+
+TEST_P(ScannedPdf, PagesAtTheOcrWidth) {
     kavelo::testing::TempDir dir;
     struct Row {
         std::string name;
@@ -285,7 +294,9 @@ TEST(ExtractText, ScannedPdfPages) {
                                  "echo \"Trang $size Quyết định\"");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto text = extract_text(fixture(row.file), with_program(program));
+        ExtractOptions options = with_program(program);
+        options.renderer = GetParam();
+        auto text = extract_text(fixture(row.file), options);
         ASSERT_TRUE(text.ok()) << text.error();
         EXPECT_EQ(*text, row.text);
     }
@@ -307,7 +318,11 @@ TEST(ExtractText, PdfFailures) {
          std::string(TESSERACT_NOT_INSTALLED)},
         {"no pages", dir / "empty.pdf", with_program(program), std::string(PDF_NO_PAGES)},
         {"PDFium cannot open it", dir / "broken.pdf", with_program(program),
-         "Không mở được PDF: file not in PDF format or corrupted"},
+         "Không mở được PDF: file không phải PDF hoặc đã bị hỏng"},
+        {"no pages, through poppler", dir / "empty.pdf", through_poppler(with_program(program)),
+         std::string(PDF_NO_PAGES)},
+        {"poppler cannot open it", dir / "broken.pdf", through_poppler(with_program(program)),
+         "Không mở được PDF: file không phải PDF hoặc đã bị hỏng"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -333,10 +348,11 @@ TEST(ExtractText, ImageThroughTheOcrProgram) {
     EXPECT_EQ(thin.error(), TOO_LITTLE_TEXT);
 }
 
-// The real Tesseract and the real PDFium, end to end.
-TEST(ExtractText, RealOcrOfScannedPdf) {
+// The real Tesseract and each real renderer, end to end.
+TEST_P(ScannedPdf, RealOcr) {
     ExtractOptions options;
     options.locate = [] { return find_tesseract(process_locator_inputs()); };
+    options.renderer = GetParam();
     auto text = extract_text(fixture("pdf_scan_vietnamese.pdf"), options);
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_NE(text->find("QUYẾT ĐỊNH"), std::string::npos) << *text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "extract_test_support.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
@@ -28,6 +30,17 @@ Bound open_pdf(const std::filesystem::path& path) {
     EXPECT_TRUE(document.ok()) << document.error();
     if (document.ok()) b.document = std::move(*document);
     return b;
+}
+
+// No page image of this process is left in the image folder.
+bool no_page_images_left() {
+    const auto folder = page_image_path(0, 0).parent_path();
+    const std::string prefix = "ocr_" + std::to_string(platform::current_process_id()) + "_";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return false;
+    }
+    return true;
 }
 
 TEST(BindPdfium, MissingOrDamagedLibrary) {
@@ -80,10 +93,10 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
         ASSERT_TRUE(b.document);
         auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0});
         ASSERT_TRUE(text.ok()) << text.error();
-        EXPECT_EQ(*text, page_image_path(0).string() + "\n\n");
-        EXPECT_EQ(page_image_path(0).filename(),
-                  "ocr_" + std::to_string(platform::current_process_id()) + "_0.ppm");
-        EXPECT_FALSE(std::filesystem::exists(page_image_path(0)));
+        const std::regex name(page_image_path(0, 0).parent_path().string() + "/ocr_" +
+                              std::to_string(platform::current_process_id()) + "_[0-9]+_0\\.ppm\n\n");
+        EXPECT_TRUE(std::regex_match(*text, name)) << *text;
+        EXPECT_TRUE(no_page_images_left());
         std::string image = kavelo::testing::read_bytes(keep);
         ASSERT_GE(image.size(), row.header.size());
         EXPECT_EQ(image.substr(0, row.header.size()), row.header);
@@ -106,17 +119,19 @@ TEST(OcrPdfPages, PositionsNameTheImagesAndFailuresLeaveNothing) {
     auto text = ocr_pdf_pages(fake_setup(program), *b.document, {0, 4});
     ASSERT_TRUE(text.ok()) << text.error();
     const std::string pid = std::to_string(platform::current_process_id());
-    EXPECT_EQ(*text, "P6 2000 1000 ocr_" + pid + "_0.ppm\n\nP6 2000 500 ocr_" + pid + "_1.ppm\n\n");
+    const std::regex names("P6 2000 1000 ocr_" + pid + "_([0-9]+)_0\\.ppm\n\nP6 2000 500 ocr_" + pid +
+                           "_\\1_1\\.ppm\n\n");
+    EXPECT_TRUE(std::regex_match(*text, names)) << *text;
 
     auto failing = write_program(dir / "fail", "printf 'ảnh hỏng' >&2; exit 1");
     auto failed = ocr_pdf_pages(fake_setup(failing), *b.document, {0});
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "Tesseract báo lỗi: ảnh hỏng");
-    EXPECT_FALSE(std::filesystem::exists(page_image_path(0)));
+    EXPECT_TRUE(no_page_images_left());
 
     auto beyond = ocr_pdf_pages(fake_setup(program), *b.document, {5});
     ASSERT_FALSE(beyond.ok());
-    EXPECT_EQ(beyond.error(), "Không đọc được trang PDF: page not found or content error");
+    EXPECT_EQ(beyond.error(), "Không đọc được trang PDF: không có trang này hoặc nội dung trang bị lỗi");
 }
 
 // Pages are recognised at the same time; the text keeps page order, and the error is the one
@@ -156,7 +171,7 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
          slow_first,
          {0, 7, 1},
          false,
-         "Không đọc được trang PDF: page not found or content error"},
+         "Không đọc được trang PDF: không có trang này hoặc nội dung trang bị lỗi"},
     };
     std::lock_guard lock(pdfium_lock());
     Bound b = open_pdf(dir / "three.pdf");
@@ -166,7 +181,7 @@ TEST(OcrPdfPages, ConcurrentPagesKeepOrderAndTheFirstError) {
         auto text = ocr_pdf_pages(fake_setup(row.program), *b.document, row.pages);
         ASSERT_EQ(text.ok(), row.ok) << (text.ok() ? *text : text.error());
         EXPECT_EQ(text.ok() ? *text : text.error(), row.expected);
-        for (std::size_t n = 0; n < 3; ++n) EXPECT_FALSE(std::filesystem::exists(page_image_path(n))) << n;
+        EXPECT_TRUE(no_page_images_left());
     }
 }
 

@@ -169,13 +169,16 @@ TEST(FindTesseract, LanguageListThatCannotStart) {
 
 TEST(RunTesseract, ArgumentsAndOutput) {
     kavelo::testing::TempDir dir;
-    auto program = write_program(dir / "tess", "for a in \"$@\"; do printf '[%s]' \"$a\"; done");
+    auto program = write_program(
+        dir / "tess",
+        "for a in \"$@\"; do printf '[%s]' \"$a\"; done; printf ' threads=%s' \"$OMP_THREAD_LIMIT\"");
     TesseractSetup setup = fake_setup(program, "vie");
     setup.tessdata_dir = dir / "data dir";
     auto text = run_tesseract(setup, dir / "page 1.ppm", PSM_AUTO);
     ASSERT_TRUE(text.ok()) << text.error();
-    EXPECT_EQ(*text, "[" + (dir / "page 1.ppm").string() + "][stdout][-l][vie][--psm][3][--tessdata-dir][" +
-                         (dir / "data dir").string() + "]");
+    EXPECT_EQ(*text, "[" + (dir / "page 1.ppm").string() +
+                         "][stdout][-l][vie][--psm][3][-c][preserve_interword_spaces=1][--tessdata-dir][" +
+                         (dir / "data dir").string() + "] threads=1");
 }
 
 TEST(RunTesseract, Failures) {
