@@ -26,7 +26,10 @@ def main():
     ap.add_argument("--cert", required=True)
     ap.add_argument("--key", required=True)
     ap.add_argument("--port-file", required=True)
-    ap.add_argument("--parent-pid", type=int, required=True)
+    # Stops once this file is gone (the test process removes it when it ends), and, when
+    # given, once the process --test-pid is gone (a test process that crashed).
+    ap.add_argument("--alive-file", required=True)
+    ap.add_argument("--test-pid", type=int)
     args = ap.parse_args()
     root = os.path.realpath(args.root)
 
@@ -92,13 +95,23 @@ def main():
     context.load_cert_chain(args.cert, args.key)
     server = Server(("127.0.0.1", 0), Handler)
 
-    def watch_parent():
-        while True:
-            time.sleep(0.5)
-            if os.getppid() != args.parent_pid:
-                os._exit(0)
+    def test_process_alive():
+        if args.test_pid is None:
+            return True
+        try:
+            os.kill(args.test_pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+        except PermissionError:
+            return True
 
-    threading.Thread(target=watch_parent, daemon=True).start()
+    def watch_test_process():
+        while os.path.exists(args.alive_file) and test_process_alive():
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_test_process, daemon=True).start()
 
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:

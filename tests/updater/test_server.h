@@ -31,7 +31,7 @@ private:
     std::filesystem::path root_;
     std::filesystem::path cert_;
     std::filesystem::path other_cert_;
-    int pid_ = -1;
+    std::filesystem::path alive_file_;
     int port_ = 0;
 };
 
