@@ -71,9 +71,10 @@ win="$root/build-windows"
   unset DISPLAY WAYLAND_DISPLAY
   wineserver=/usr/lib/wine/wineserver
   trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$wine_home"' EXIT
-  /usr/lib/wine/wine64 wineboot -i >"$wine_home/wineboot.log" 2>&1 || { cat "$wine_home/wineboot.log"; exit 1; }
-  # One Wine server for the whole run, so that each test's start is quick.
+  # One Wine server for the whole run, so that each test's start is quick, and Wine's own
+  # services started once here: started by a test, they would hold its output pipe open.
   "$wineserver" -p
+  /usr/lib/wine/wine64 wineboot -i </dev/null >"$wine_home/wineboot.log" 2>&1 || { cat "$wine_home/wineboot.log"; exit 1; }
   cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 | tee "$counts/windows"
 )
 step_done "Windows build and tests under Wine"

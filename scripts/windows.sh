@@ -415,8 +415,11 @@ fi
 # ==== project build ====
 # Everything below may change without rebuilding the dependencies.
 win="$root/build-windows"
+# pkg-config sees the prefix alone, and the static libraries' whole link lines.
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DKAVELO_WINDOWS_PREFIX="$prefix" -DKAVELO_WERROR=ON >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DKAVELO_WINDOWS_PREFIX="$prefix" -DPKG_CONFIG_ARGN=--static \
+  -DKAVELO_WERROR=ON -DKAVELO_NATIVE_BUILD_DIR="${KAVELO_BUILD_DIR:-$root/build}" >/dev/null
 cmake --build "$win" --parallel "${KAVELO_WINDOWS_JOBS:-$jobs}"
 echo "windows.sh: built in $((SECONDS - started)) s"
 echo "$prefix"

@@ -68,7 +68,7 @@ std::string blank_pdf(const std::vector<std::pair<int, int>>& page_sizes) {
 
 std::filesystem::path write_program(const std::filesystem::path& path, const std::string& body) {
     kavelo::testing::write_bytes(path, "#!/bin/sh\n" + body + "\n");
-    ::chmod(path.c_str(), 0700);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
 

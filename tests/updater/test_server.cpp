@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/detached_launch.h"
-#include "platform/process.h"
 #include "support/environment.h"
 #include "updater/updater_config.h"
 
@@ -44,21 +43,6 @@ std::string host_path(const std::filesystem::path& path) {
     return path.string();
 }
 
-void run_or_throw(const std::string& program, const std::vector<std::string>& args) {
-    auto out = platform::run_process(program, args);
-    if (!out.ok() || out->timed_out || out->exit_code != 0) {
-        throw std::runtime_error("command failed: " + program +
-                                 (out.ok() ? " " + out->err : " " + out.error()));
-    }
-}
-
-void make_certificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
-    run_or_throw(KAVELO_OPENSSL,
-                 {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                  "-keyout", host_path(key), "-out", host_path(cert), "-days", "2", "-subj", "/CN=127.0.0.1",
-                  "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
-}
-
 // Process-wide set-up for the updater: libcurl's global init, and no proxy between the
 // tests and their loopback server.
 class UpdaterEnvironment : public ::testing::Environment {
@@ -87,8 +71,6 @@ TestServer::TestServer() {
     std::filesystem::create_directory(root_);
     cert_ = dir_ / "cert.pem";
     other_cert_ = dir_ / "other-cert.pem";
-    make_certificate(cert_, dir_ / "key.pem");
-    make_certificate(other_cert_, dir_ / "other-key.pem");
     auto port_file = dir_ / "port";
     alive_file_ = dir_ / "alive";
     write_bytes(alive_file_, "");
@@ -99,6 +81,12 @@ TestServer::TestServer() {
                                      host_path(cert_),
                                      "--key",
                                      host_path(dir_ / "key.pem"),
+                                     "--other-cert",
+                                     host_path(other_cert_),
+                                     "--other-key",
+                                     host_path(dir_ / "other-key.pem"),
+                                     "--openssl",
+                                     KAVELO_OPENSSL,
                                      "--port-file",
                                      host_path(port_file),
                                      "--alive-file",
@@ -109,7 +97,7 @@ TestServer::TestServer() {
     auto started = platform::launch_detached(KAVELO_PYTHON3, args);
     if (!started.ok()) throw std::runtime_error("cannot start the test HTTPS server: " + started.error());
     // Bounded wait for the server to listen (it writes its port once it does).
-    for (int i = 0; i < 1500 && port_ == 0; ++i) {
+    for (int i = 0; i < 3000 && port_ == 0; ++i) {
         std::ifstream in(port_file);
         if (!(in >> port_)) {
             port_ = 0;

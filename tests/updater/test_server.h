@@ -35,4 +35,12 @@ private:
     int port_ = 0;
 };
 
+// `text` with its ASCII letters in lower case: the HTTPS client's texts differ in case
+// between TLS libraries (OpenSSL here, Schannel on Windows), so tests look for words in it.
+inline std::string ascii_lowercase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace kavelo::testing
