@@ -75,7 +75,36 @@ win="$root/build-windows"
   # services started once here: started by a test, they would hold its output pipe open.
   "$wineserver" -p
   /usr/lib/wine/wine64 wineboot -i </dev/null >"$wine_home/wineboot.log" 2>&1 || { cat "$wine_home/wineboot.log"; exit 1; }
-  cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 | tee "$counts/windows"
+  # Kept to the native runs, each for a reason of the system or of Wine:
+  #   - symbolic links, which Wine cannot create ("Function not implemented");
+  #   - POSIX mode bits and owner-only files (Windows folders have ACLs), and folder times,
+  #     which Wine cannot set;
+  #   - hard-link counts, which mingw's standard library reports as 1 for every file;
+  #   - error texts compared with strerror's English ("Is a directory", "File exists"),
+  #     which the Windows build words as the system does;
+  #   - fake OCR programs written as shell scripts, and PDFium itself, which has no Windows
+  #     build here. Scanned PDFs on Windows are read through poppler's renderer, which the
+  #     real-OCR checks (ExtractText.RealOcrOfScannedPdf, windows_recognize_scanned-pdf) use.
+  windows_posix_only=(
+    'OutputFile\.NeverOpensAnExistingNameOrALink' 'OutputFile\.ReplacesWhateverIsAtTheNameAndNeverWritesThroughALink'
+    'RenameOver\.ReplacesALinkAtTheTargetNotItsTarget' 'SaveData\.NeverWritesThroughALinkPlantedInTheFolder'
+    'RecoverInterruptedRestore\.JournalsNeverLeadThroughLinks' 'OcrPdfPages\.PageImageFolderMustBeOurOwnFolder'
+    'OutputFile\.AccessGivesTheFileItsMode' 'SigningTool\.CommandLineMakesKeysAndSignsFiles'
+    'RecoverInterruptedRestore\.PutsTheSetAsideAttachmentsBack' 'ImportBackup\.FailedSaveUndoesTheAttachments'
+    'KeepCopyAs\.MakesAHardLinkThatKeepsTheOldContentAfterAReplace' 'ImportBackup\.BadFilesLeaveTheStoreAsItWas'
+    'ImportBackup\.RefusesARestoreThatWouldFillTheDisk'
+    'OutputFile\.FailuresAreTheSystemsMessage' 'InputFile\.ReadsInOrderAndAtOffsets'
+    'WriteBackup\.FailureLeavesTheTargetAsItWas'
+    'FindTesseract\.(TesseractVariableFirstWithBundledLanguageData|BareNameThroughPathOnly|LanguageChoice)'
+    'FindTesseract\.LanguageListThatCannotStart' 'RunTesseract\.(ArgumentsAndOutput|Failures)'
+    'OcrImageFile\.KeepsTheBetterText' 'BindPdfium\.LibraryBesideTheExecutable'
+    'OcrPdfPages\.(PageImagesAtFixedWidth|PositionsNameTheImagesAndFailuresLeaveNothing|AbsurdPageSizeIsRefused)'
+    'OcrPdfPages\.ConcurrentPagesKeepOrderAndTheFirstError'
+    'ExtractText\.(ThinLayerTakesHeaderLinesFromOcr|ScannedPdfPages|PdfFailures|ImageThroughTheOcrProgram)'
+    'LocateTesseract\.RemembersTheFirstSuccess'
+  )
+  posix_only="^($(IFS='|'; echo "${windows_posix_only[*]}"))"
+  cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E "$posix_only" | tee "$counts/windows"
 )
 step_done "Windows build and tests under Wine"
 

@@ -275,7 +275,8 @@ TEST_F(DownloadInstaller, FailsWithoutLeavingAnything) {
             EXPECT_EQ(result.error(), row.prefix);
         } else {
             EXPECT_TRUE(starts_with(result.error(), row.prefix)) << result.error();
-            EXPECT_NE(testing::ascii_lowercase(result.error()).find(row.detail), std::string::npos)
+            EXPECT_NE(testing::ascii_lowercase(result.error()).find(testing::ascii_lowercase(row.detail)),
+                      std::string::npos)
                 << result.error();
         }
         EXPECT_TRUE(entries(parent_.path()).empty()) << "a download folder was left behind";

@@ -32,7 +32,9 @@ PY
     ;;
   text-pdf) file="$work/Công văn.pdf"; cp "$fixtures/extract/pdf_text_layer_header.pdf" "$file" ;;
   scanned-pdf) file="$work/Bản quét.pdf"; cp "$fixtures/extract/pdf_scan_vietnamese.pdf" "$file" ;;
-  png) file="$work/Ảnh chụp.png"; cp "$fixtures/extract/image_vietnamese.png" "$file" ;;
+  # tesseract.exe reads its arguments in the ANSI code page, so an image is handed to it by
+  # a plain name (a PDF's pages are images of the program's own, named by it).
+  png) file="$work/anh-chup.png"; cp "$fixtures/extract/image_vietnamese.png" "$file" ;;
   *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac
 
