@@ -73,6 +73,7 @@ win="$root/build-windows"
   trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$wine_home"' EXIT
   # One Wine server for the whole run, so that each test's start is quick, and Wine's own
   # services started once here: started by a test, they would hold its output pipe open.
+  mkdir -p "$WINEPREFIX"
   "$wineserver" -p
   /usr/lib/wine/wine64 wineboot -i </dev/null >"$wine_home/wineboot.log" 2>&1 || { cat "$wine_home/wineboot.log"; exit 1; }
   # Kept to the native runs, each for a reason of the system or of Wine:
