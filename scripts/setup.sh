@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on Debian 12, as root; quick when all is present.
 #   - Debian packages (compiler, libraries, Qt 6, Tesseract with Vietnamese data; mingw-w64,
-#     GoogleTest's sources and Wine for the Windows build of the platform layer; clang-format)
+#     GoogleTest's sources, Wine and the tools that build Debian's source packages for the
+#     Windows build of the core, scripts/windows.sh; clang-format)
 #   - libpdfium.so from its npm package, checked by SHA-256, into third_party/pdfium/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,6 +22,7 @@ packages=(
   poppler-utils fonts-droid-fallback
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix googletest wine wine64 clang-format
+  dpkg-dev autoconf automake autoconf-archive libtool make
 )
 
 missing=()

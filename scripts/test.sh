@@ -6,8 +6,8 @@
 #   2. build-asan/: the same with AddressSanitizer and UndefinedBehaviorSanitizer: the core,
 #      controller and UI suites under them (any fault or leak fails; Qt's own leaks are
 #      suppressed in tests/sanitizers/lsan.supp; the timed end-to-end checks are left out);
-#   3. build-windows/: the platform layer and its portable tests cross-built for Windows
-#      x86-64 with mingw-w64 and run under Wine.
+#   3. build-windows/: the core libraries, the tools and their suites cross-built for Windows
+#      x86-64 with mingw-w64 (scripts/windows.sh) and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -60,23 +60,52 @@ asan_skip='^(ProgramExit|KillLoop|Files/WindowRoad)\.|^atspi_add_document$|^Cate
 step_done "sanitizer build and tests"
 
 step "Windows build and tests under Wine"
+# The core and its tools for Windows (scripts/windows.sh: the libraries from Debian's sources,
+# cached outside the clone), then every core suite under Wine.
+"$root/scripts/windows.sh"
 win="$root/build-windows"
-cmake -S "$root/cmake/windows" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$win" --parallel "$jobs"
 (
-  # A prefix of our own inside the build folder; console programs only, so no display.
-  export WINEPREFIX="$win/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A Wine prefix of this run's own; console programs only, so no display.
+  wine_home="$(mktemp -d)"
+  export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY WAYLAND_DISPLAY
-  wine64=/usr/lib/wine/wine64
   wineserver=/usr/lib/wine/wineserver
-  trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # The first start creates the prefix (slow); a half-made one from a stopped run is redone.
-    rm -rf "$WINEPREFIX"
-    "$wine64" wineboot -i >"$win/wineboot.log" 2>&1 || { cat "$win/wineboot.log"; exit 1; }
-    "$wineserver" -w
-  fi
-  cd "$win" && ctest --output-on-failure --timeout 600 | tee "$counts/windows"
+  trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$wine_home"' EXIT
+  # One Wine server for the whole run, so that each test's start is quick, and Wine's own
+  # services started once here: started by a test, they would hold its output pipe open.
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  /usr/lib/wine/wine64 wineboot -i </dev/null >"$wine_home/wineboot.log" 2>&1 || { cat "$wine_home/wineboot.log"; exit 1; }
+  # Kept to the native runs, each for a reason of the system or of Wine:
+  #   - symbolic links, which Wine cannot create ("Function not implemented");
+  #   - POSIX mode bits and owner-only files (Windows folders have ACLs), and folder times,
+  #     which Wine cannot set;
+  #   - hard-link counts, which mingw's standard library reports as 1 for every file;
+  #   - error texts compared with strerror's English ("Is a directory", "File exists"),
+  #     which the Windows build words as the system does;
+  #   - fake OCR programs written as shell scripts, and PDFium itself, which has no Windows
+  #     build here. Scanned PDFs on Windows are read through poppler's renderer, which the
+  #     real-OCR checks (ExtractText.RealOcrOfScannedPdf, windows_recognize_scanned-pdf) use.
+  windows_posix_only=(
+    'OutputFile\.NeverOpensAnExistingNameOrALink' 'OutputFile\.ReplacesWhateverIsAtTheNameAndNeverWritesThroughALink'
+    'RenameOver\.ReplacesALinkAtTheTargetNotItsTarget' 'SaveData\.NeverWritesThroughALinkPlantedInTheFolder'
+    'RecoverInterruptedRestore\.JournalsNeverLeadThroughLinks' 'OcrPdfPages\.PageImageFolderMustBeOurOwnFolder'
+    'OutputFile\.AccessGivesTheFileItsMode' 'SigningTool\.CommandLineMakesKeysAndSignsFiles'
+    'RecoverInterruptedRestore\.PutsTheSetAsideAttachmentsBack' 'ImportBackup\.FailedSaveUndoesTheAttachments'
+    'KeepCopyAs\.MakesAHardLinkThatKeepsTheOldContentAfterAReplace' 'ImportBackup\.BadFilesLeaveTheStoreAsItWas'
+    'ImportBackup\.RefusesARestoreThatWouldFillTheDisk'
+    'OutputFile\.FailuresAreTheSystemsMessage' 'InputFile\.ReadsInOrderAndAtOffsets'
+    'WriteBackup\.FailureLeavesTheTargetAsItWas'
+    'FindTesseract\.(TesseractVariableFirstWithBundledLanguageData|BareNameThroughPathOnly|LanguageChoice)'
+    'FindTesseract\.LanguageListThatCannotStart' 'RunTesseract\.(ArgumentsAndOutput|Failures)'
+    'OcrImageFile\.KeepsTheBetterText' 'BindPdfium\.LibraryBesideTheExecutable'
+    'OcrPdfPages\.(PageImagesAtFixedWidth|PositionsNameTheImagesAndFailuresLeaveNothing|AbsurdPageSizeIsRefused)'
+    'OcrPdfPages\.ConcurrentPagesKeepOrderAndTheFirstError'
+    'ExtractText\.(ThinLayerTakesHeaderLinesFromOcr|ScannedPdfPages|PdfFailures|ImageThroughTheOcrProgram)'
+    'LocateTesseract\.RemembersTheFirstSuccess'
+  )
+  posix_only="^($(IFS='|'; echo "${windows_posix_only[*]}"))"
+  cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E "$posix_only" | tee "$counts/windows"
 )
 step_done "Windows build and tests under Wine"
 

@@ -140,10 +140,17 @@ Status replace_file(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 Status copy_file_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    // The system's own copy: mingw's std::filesystem::copy_file takes two files for one
+    // (its stat has no file identity there) and refuses to overwrite.
+    if (!::CopyFileW(from.c_str(), to.c_str(), FALSE)) return Status::failure(last_error_message());
+    return {};
+#else
     std::error_code ec;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return Status::failure(error_message(ec));
     return {};
+#endif
 }
 
 Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -316,7 +316,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     std::vector<AttachmentPlan> plans;
     std::vector<EntryTask> tasks;
     std::unordered_map<std::uint64_t, std::size_t> task_of_entry;
-    std::unordered_set<std::string> claimed;  // staged file names
+    std::unordered_set<fs::path::string_type> claimed;  // staged file names
     for (auto* list : {&backup.documents, &backup.trash}) {
         for (auto& item : *list) {
             auto found = files_by_doc.find(item.doc.id);
@@ -697,13 +697,13 @@ Result<ImportSummary> combine_imported(StoreLocation& location, Data& data, Impo
     // stem) is left out rather than written over it.
     std::vector<const StagedAttachment*> to_place;
     if (merge) {
-        std::unordered_set<std::string> claimed;  // staged file names
+        std::unordered_set<fs::path::string_type> claimed;  // staged file names
         for (auto* list : {&kept, &kept_trash}) {
             for (auto& item : *list) {
                 if (!item.attachment) continue;
                 fs::path dest = location.dir / "files" / item.attachment->staged_path.filename();
                 std::error_code ec;
-                if (!claimed.insert(dest).second || fs::exists(fs::symlink_status(dest, ec))) {
+                if (!claimed.insert(dest.native()).second || fs::exists(fs::symlink_status(dest, ec))) {
                     item.attachment.reset();
                     item.attachment_lost = true;
                 }

@@ -87,7 +87,8 @@ FetchOutcome perform(const HttpsRequest& request, const BodySink& sink) {
     set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
     if (!ca.empty()) {
         set(curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str()));
-        set(curl_easy_setopt(c, CURLOPT_CAPATH, nullptr));
+        // Schannel (Windows) has no CA folder to clear: "not built in" there is no fault.
+        if (CURLcode rc = curl_easy_setopt(c, CURLOPT_CAPATH, nullptr); rc != CURLE_NOT_BUILT_IN) set(rc);
     } else if (platform::tls_trusts_system_store()) {
         set(curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA)));
     }

@@ -16,7 +16,7 @@ namespace kavelo::extract::testing {
 void write_zip(const std::filesystem::path& path,
                const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr) << "zip_open " << error;
     for (const auto& [name, content] : entries) {
         // libzip reads the buffer at zip_close, so it must stay alive: copy it to the heap
@@ -109,7 +109,7 @@ std::string png_bilevel(std::uint32_t width, std::uint32_t height) {
 
 std::filesystem::path write_program(const std::filesystem::path& path, const std::string& body) {
     kavelo::testing::write_bytes(path, "#!/bin/sh\n" + body + "\n");
-    ::chmod(path.c_str(), 0700);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include "extract_test_support.h"
 #include "platform/process.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::extract {
@@ -208,13 +209,13 @@ class TmpdirOverride {
 public:
     explicit TmpdirOverride(const std::filesystem::path& dir) {
         if (const char* old = std::getenv("TMPDIR")) old_ = old;
-        ::setenv("TMPDIR", dir.c_str(), 1);
+        kavelo::testing::set_env("TMPDIR", dir.string().c_str());
     }
     ~TmpdirOverride() {
         if (old_)
-            ::setenv("TMPDIR", old_->c_str(), 1);
+            kavelo::testing::set_env("TMPDIR", old_->c_str());
         else
-            ::unsetenv("TMPDIR");
+            kavelo::testing::unset_env("TMPDIR");
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "extract_test_support.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::extract {
@@ -39,9 +40,9 @@ TEST(LocateTesseract, RemembersTheFirstSuccess) {
     kavelo::testing::TempDir dir;
     auto log = dir / "log";
     auto program = fake_program(dir / "tess", "vie\\neng\\n", log);
-    ::setenv("TESSERACT", program.c_str(), 1);
+    kavelo::testing::set_env("TESSERACT", program.string().c_str());
     auto first = locate_tesseract();
-    ::unsetenv("TESSERACT");
+    kavelo::testing::unset_env("TESSERACT");
     ASSERT_TRUE(first.ok()) << first.error();
     if (first->exe_path != program) GTEST_SKIP() << "an earlier test in this process located the program";
     std::filesystem::remove(log);
@@ -52,11 +53,11 @@ TEST(LocateTesseract, RemembersTheFirstSuccess) {
 }
 
 TEST(ProcessLocatorInputs, IgnoresAVariableThatIsNotUnicode) {
-    ::setenv("TESSERACT", "/opt/te\xffsseract", 1);
+    kavelo::testing::set_env("TESSERACT", "/opt/te\xffsseract");
     auto invalid = process_locator_inputs();
-    ::setenv("TESSERACT", "/opt/tesseract", 1);
+    kavelo::testing::set_env("TESSERACT", "/opt/tesseract");
     auto valid = process_locator_inputs();
-    ::unsetenv("TESSERACT");
+    kavelo::testing::unset_env("TESSERACT");
     EXPECT_EQ(invalid.tesseract_env, std::nullopt);
     EXPECT_EQ(valid.tesseract_env, "/opt/tesseract");
     EXPECT_TRUE(valid.exe_dir.has_value());

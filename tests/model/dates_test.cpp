@@ -1,4 +1,5 @@
 #include "model/dates.h"
+#include "support/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -89,13 +90,13 @@ TEST(RecordTime, IsUtcWithMilliseconds) {
     // Whatever the machine's zone, the text is UTC and has the fixed shape.
     const char* old_tz = std::getenv("TZ");
     std::string saved = old_tz ? old_tz : "";
-    setenv("TZ", "Asia/Ho_Chi_Minh", 1);
+    kavelo::testing::set_env("TZ", "Asia/Ho_Chi_Minh");
     tzset();
     std::string now = now_rfc3339();
     if (old_tz)
-        setenv("TZ", saved.c_str(), 1);
+        kavelo::testing::set_env("TZ", saved.c_str());
     else
-        unsetenv("TZ");
+        kavelo::testing::unset_env("TZ");
     tzset();
     EXPECT_EQ(now.size(), 24u);
     EXPECT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << now;

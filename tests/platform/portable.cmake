@@ -1,6 +1,5 @@
 # The platform tests that build and pass on every system, with the child program and the
-# small library they start and load. Included by tests/platform and by the Windows
-# cross-build (cmake/windows), which runs them under Wine.
+# small library they start and load.
 set(KAVELO_PORTABLE_PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_test.cpp

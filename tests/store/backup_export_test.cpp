@@ -61,7 +61,7 @@ TEST(WriteBackup, EmptyStoreZipHasTheFiveJsonEntries) {
               "  \"format\": \"kvl-zip\",\n  \"version\": 1\n}");
 
     // Entry options: deflate, 1980-01-01 00:00:00, Unix mode 100644.
-    zip_t* za = zip_open((dir / "b.zip").c_str(), ZIP_RDONLY, nullptr);
+    zip_t* za = zip_open((dir / "b.zip").string().c_str(), ZIP_RDONLY, nullptr);
     ASSERT_NE(za, nullptr);
     std::tm epoch{};
     epoch.tm_year = 80;

@@ -636,7 +636,7 @@ zip_int64_t blank_source(void* userdata, void* data, zip_uint64_t len, zip_sourc
 void make_zip_with_blanks(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& plain,
                           std::vector<std::pair<std::string, BlankEntry>>& generated) {
     int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* za = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (auto& [name, entry] : generated) {
         zip_source_t* src = zip_source_function(za, blank_source, &entry);
@@ -686,7 +686,7 @@ TEST(ReadBackupFile, JsonBombsStayInBoundedMemory) {
             EXPECT_LT(fs::file_size(file), std::uint64_t{2} << 20);
         } else {
             file = out / "b.json";
-            std::FILE* f = std::fopen(file.c_str(), "wb");
+            std::FILE* f = std::fopen(file.string().c_str(), "wb");
             ASSERT_NE(f, nullptr);
             std::fputs(row.head.c_str(), f);
             std::string blanks(1 << 20, ' ');

@@ -62,7 +62,7 @@ std::vector<std::string> entry_names(const fs::path& folder) {
 std::vector<std::pair<std::string, std::string>> read_zip(const fs::path& path) {
     std::vector<std::pair<std::string, std::string>> out;
     int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    zip_t* za = zip_open(path.string().c_str(), ZIP_RDONLY, &err);
     EXPECT_NE(za, nullptr) << "libzip error " << err;
     if (!za) return out;
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, std::string>> read_zip(const fs::path& path) 
 void make_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
               bool store) {
     int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* za = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, bytes] : entries) {
         void* copy = malloc(bytes.size() + 1);

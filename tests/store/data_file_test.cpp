@@ -1,7 +1,9 @@
 #include "store/data_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -339,6 +341,8 @@ TEST_F(SaveData, UnreadableBackupDoesNotFailTheSave) {
     EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
 }
 
+#ifndef _WIN32
+// Permission bits and the root user are POSIX notions; Windows folders have ACLs instead.
 TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
     if (::geteuid() == 0) {
         // root ignores permission bits: make the folder's path unusable instead.
@@ -358,6 +362,7 @@ TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
     EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("a")));
 }
+#endif
 
 TEST_F(SaveData, FailedRenameKeepsOldFileAndNewTextInTemp) {
     ASSERT_TRUE(save_data(loc_, store_with("a")).ok());

@@ -8,12 +8,15 @@ listens), plus a few fault paths:
   /stall-body/<name>    sends the headers and half of the file, then stalls
   /redirect/<path>      302 to /<path> on this server (https)
   /redirect-http/<path> 302 to http://127.0.0.1:<port>/<path>
-It exits by itself when the test process that started it is gone.
+Its certificate for 127.0.0.1 (and an unrelated one, for tests that trust the wrong one)
+is made at start with --openssl, before the port file is written. It exits by itself when
+the test process that started it is gone.
 """
 import argparse
 import http.server
 import os
 import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -25,9 +28,24 @@ def main():
     ap.add_argument("--root", required=True)
     ap.add_argument("--cert", required=True)
     ap.add_argument("--key", required=True)
+    ap.add_argument("--other-cert", required=True)
+    ap.add_argument("--other-key", required=True)
+    ap.add_argument("--openssl", required=True)
     ap.add_argument("--port-file", required=True)
-    ap.add_argument("--parent-pid", type=int, required=True)
+    # Stops once this file is gone (the test process removes it when it ends), and, when
+    # given, once the process --test-pid is gone (a test process that crashed).
+    ap.add_argument("--alive-file", required=True)
+    ap.add_argument("--test-pid", type=int)
     args = ap.parse_args()
+    # The address is also a DNS name in the certificate: curl over Windows' Schannel matches
+    # the host against DNS names alone, OpenSSL against the IP address alone.
+    for cert, key in ((args.cert, args.key), (args.other_cert, args.other_key)):
+        subprocess.run([args.openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                        "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1", "-batch"],
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
     root = os.path.realpath(args.root)
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -92,13 +110,23 @@ def main():
     context.load_cert_chain(args.cert, args.key)
     server = Server(("127.0.0.1", 0), Handler)
 
-    def watch_parent():
-        while True:
-            time.sleep(0.5)
-            if os.getppid() != args.parent_pid:
-                os._exit(0)
+    def test_process_alive():
+        if args.test_pid is None:
+            return True
+        try:
+            os.kill(args.test_pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+        except PermissionError:
+            return True
 
-    threading.Thread(target=watch_parent, daemon=True).start()
+    def watch_test_process():
+        while os.path.exists(args.alive_file) and test_process_alive():
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_test_process, daemon=True).start()
 
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:

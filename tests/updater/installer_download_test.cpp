@@ -72,9 +72,11 @@ TEST(CreateUpdateTempDir, MakesAFreshOwnerOnlyFolder) {
         ASSERT_EQ(name.size(), std::string("Kavelo-update-").size() + 16) << name;
         EXPECT_TRUE(starts_with(name, "Kavelo-update-"));
         EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 14), std::string::npos) << name;
+#ifndef _WIN32  // mode bits; a Windows folder's access is its ACL, from the private folder
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
         EXPECT_TRUE(entries(folder).empty());
     }
 
@@ -152,9 +154,11 @@ TEST_F(DownloadInstaller, DownloadsAndVerifiesIntoAPrivateFolder) {
     EXPECT_EQ(entries(parent_.path()), std::vector<std::filesystem::path>{ready->folder});
     EXPECT_EQ(entries(ready->folder), std::vector<std::filesystem::path>{ready->installer_path});
     EXPECT_EQ(testing::read_bytes(ready->installer_path), bytes);
+#ifndef _WIN32  // mode bits; a Windows folder's access is its ACL, from the private folder
     struct stat st {};
     ASSERT_EQ(::stat(ready->folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
     EXPECT_TRUE(verify_installer_signature(ready->installer_path, ready->signature, config_).ok());
 }
 
@@ -271,7 +275,9 @@ TEST_F(DownloadInstaller, FailsWithoutLeavingAnything) {
             EXPECT_EQ(result.error(), row.prefix);
         } else {
             EXPECT_TRUE(starts_with(result.error(), row.prefix)) << result.error();
-            EXPECT_NE(result.error().find(row.detail), std::string::npos) << result.error();
+            EXPECT_NE(testing::ascii_lowercase(result.error()).find(testing::ascii_lowercase(row.detail)),
+                      std::string::npos)
+                << result.error();
         }
         EXPECT_TRUE(entries(parent_.path()).empty()) << "a download folder was left behind";
     }

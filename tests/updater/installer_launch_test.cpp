@@ -18,8 +18,9 @@ namespace {
 
 using testing::TestServer;
 
-// Stands in for a Windows installer: it leaves a mark beside itself when it runs.
-const std::string FAKE_INSTALLER = "#!/bin/sh\necho started > \"$0.started\"\n";
+// Stands in for a Windows installer: a program of this system (an .exe on Windows) that
+// leaves a mark beside itself when it runs.
+const std::string FAKE_INSTALLER = kavelo::testing::read_bytes(KAVELO_TEST_INSTALLER);
 
 bool appears_within(const std::filesystem::path& path, std::chrono::seconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
@@ -64,7 +65,7 @@ TEST_F(LaunchInstaller, StartsTheVerifiedInstaller) {
 }
 
 TEST_F(LaunchInstaller, NeverStartsAFileChangedAfterTheDownload) {
-    testing::write_bytes(ready_.installer_path, FAKE_INSTALLER + "echo more\n");
+    testing::write_bytes(ready_.installer_path, FAKE_INSTALLER + "more\n");
     auto status = launch_installer(ready_.installer_path, ready_.signature, config_);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), TEXT_FILE_SIGNATURE_MISMATCH);
@@ -83,6 +84,8 @@ TEST_F(LaunchInstaller, NeverStartsWithAForgedOrMissingSignature) {
     EXPECT_FALSE(std::filesystem::exists(mark_));
 }
 
+#ifndef _WIN32
+// A file without its execute permission: Windows has no such bit to take away.
 TEST_F(LaunchInstaller, ReportsAStartFailure) {
     std::filesystem::permissions(ready_.installer_path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -92,6 +95,7 @@ TEST_F(LaunchInstaller, ReportsAStartFailure) {
     EXPECT_GT(status.error().size(), std::string(TEXT_LAUNCH_FAILED).size());
     EXPECT_FALSE(std::filesystem::exists(mark_));
 }
+#endif
 
 TEST_F(LaunchInstaller, ReportsAMissingInstaller) {
     std::filesystem::remove(ready_.installer_path);

@@ -1,10 +1,6 @@
 #include "updater/test_server.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,34 +10,37 @@
 #include <thread>
 #include <vector>
 
+#include "platform/detached_launch.h"
+#include "support/environment.h"
 #include "updater/updater_config.h"
 
-extern char** environ;
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kavelo::testing {
 namespace {
 
-int spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-void run_or_throw(std::vector<std::string> args) {
-    int pid = spawn(args);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("command failed: " + args[0]);
+// The server and openssl are this machine's own programs. Under Wine (the Windows build's
+// tests) they are Linux programs, which want Linux paths for the files they are handed.
+std::string host_path(const std::filesystem::path& path) {
+#ifdef _WIN32
+    using ToUnix = char* (*)(const wchar_t*);
+    auto* kernel = ::GetModuleHandleW(L"kernel32.dll");
+    auto* to_unix = kernel ? reinterpret_cast<ToUnix>(
+                                 reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")))
+                           : nullptr;
+    if (to_unix) {
+        if (char* unix_path = to_unix(std::filesystem::absolute(path).wstring().c_str())) {
+            std::string result(unix_path);
+            ::HeapFree(::GetProcessHeap(), 0, unix_path);
+            return result;
+        }
     }
-}
-
-void make_certificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
-    run_or_throw({KAVELO_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                  "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "2", "-subj",
-                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
+#endif
+    return path.string();
 }
 
 // Process-wide set-up for the updater: libcurl's global init, and no proxy between the
@@ -51,7 +50,7 @@ public:
     void SetUp() override {
         for (const char* name :
              {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
-            ::unsetenv(name);
+            unset_env(name);
         }
         auto st = kavelo::updater::global_init();
         ASSERT_TRUE(st.ok()) << st.error();
@@ -72,23 +71,36 @@ TestServer::TestServer() {
     std::filesystem::create_directory(root_);
     cert_ = dir_ / "cert.pem";
     other_cert_ = dir_ / "other-cert.pem";
-    make_certificate(cert_, dir_ / "key.pem");
-    make_certificate(other_cert_, dir_ / "other-key.pem");
     auto port_file = dir_ / "port";
-    pid_ = spawn({KAVELO_PYTHON3, KAVELO_UPDATER_SERVER_SCRIPT, "--root", root_.string(), "--cert",
-                  cert_.string(), "--key", (dir_ / "key.pem").string(), "--port-file", port_file.string(),
-                  "--parent-pid", std::to_string(::getpid())});
-    if (pid_ < 0) throw std::runtime_error("cannot start the test HTTPS server");
+    alive_file_ = dir_ / "alive";
+    write_bytes(alive_file_, "");
+    std::vector<std::string> args = {host_path(KAVELO_UPDATER_SERVER_SCRIPT),
+                                     "--root",
+                                     host_path(root_),
+                                     "--cert",
+                                     host_path(cert_),
+                                     "--key",
+                                     host_path(dir_ / "key.pem"),
+                                     "--other-cert",
+                                     host_path(other_cert_),
+                                     "--other-key",
+                                     host_path(dir_ / "other-key.pem"),
+                                     "--openssl",
+                                     KAVELO_OPENSSL,
+                                     "--port-file",
+                                     host_path(port_file),
+                                     "--alive-file",
+                                     host_path(alive_file_)};
+#ifndef _WIN32
+    args.insert(args.end(), {"--test-pid", std::to_string(::getpid())});
+#endif
+    auto started = platform::launch_detached(KAVELO_PYTHON3, args);
+    if (!started.ok()) throw std::runtime_error("cannot start the test HTTPS server: " + started.error());
     // Bounded wait for the server to listen (it writes its port once it does).
-    for (int i = 0; i < 1000 && port_ == 0; ++i) {
+    for (int i = 0; i < 3000 && port_ == 0; ++i) {
         std::ifstream in(port_file);
         if (!(in >> port_)) {
             port_ = 0;
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                throw std::runtime_error("the test HTTPS server exited at start");
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -96,11 +108,9 @@ TestServer::TestServer() {
 }
 
 TestServer::~TestServer() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    // The server sees its file gone and stops by itself.
+    std::error_code ec;
+    std::filesystem::remove(alive_file_, ec);
 }
 
 std::string TestServer::url(std::string_view path) const {

@@ -31,8 +31,16 @@ private:
     std::filesystem::path root_;
     std::filesystem::path cert_;
     std::filesystem::path other_cert_;
-    int pid_ = -1;
+    std::filesystem::path alive_file_;
     int port_ = 0;
 };
+
+// `text` with its ASCII letters in lower case: the HTTPS client's texts differ in case
+// between TLS libraries (OpenSSL here, Schannel on Windows), so tests look for words in it.
+inline std::string ascii_lowercase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 }  // namespace kavelo::testing

@@ -119,7 +119,9 @@ TEST(CheckForUpdate, MapsFailuresToTheirTexts) {
         auto result = check_for_update(row.config());
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(starts_with(result.error(), row.prefix)) << result.error();
-        EXPECT_NE(result.error().find(row.detail), std::string::npos) << result.error();
+        EXPECT_NE(testing::ascii_lowercase(result.error()).find(testing::ascii_lowercase(row.detail)),
+                  std::string::npos)
+            << result.error();
     }
 }
 

@@ -9,17 +9,20 @@
 
 #include "extract/extract.h"
 #include "model/categories.h"
+#include "platform/arguments.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // UTF-8 on every system: on Windows from the wide command line.
+    const std::vector<std::string> args = kavelo::platform::utf8_arguments(argc, argv);
+    if (args.size() != 2) {
         std::cerr << "usage: kavelo-recognize <file>\n";
         return 2;
     }
     std::vector<std::string> types(kavelo::model::DEFAULT_DOC_TYPES.begin(),
                                    kavelo::model::DEFAULT_DOC_TYPES.end());
     auto result =
-        kavelo::extract::extract_and_recognize(kavelo::platform::path_from_utf8(argv[1]), types, {});
+        kavelo::extract::extract_and_recognize(kavelo::platform::path_from_utf8(args[1]), types, {});
     if (!result) {
         std::cerr << result.error() << "\n";
         return 1;
