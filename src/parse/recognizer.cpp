@@ -2,6 +2,7 @@
 
 #include "parse/field.h"
 #include "parse/issuer.h"
+#include "parse/layout.h"
 #include "parse/lines.h"
 #include "parse/number_date.h"
 #include "parse/signer.h"
@@ -14,14 +15,21 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
                             const std::vector<std::string>& known_issuers) {
     RecognitionResult result;
     const PreparedText prepared = split_clean_lines(text);
-    const std::vector<std::string>& lines = prepared.lines;
+    const std::vector<std::string> lines = layout_lines(prepared.normalized);
 
     std::optional<std::size_t> code_line;
     if (auto code = find_code(lines)) {
         result.code = std::move(code->code);
         code_line = code->line;
     }
-    result.date = find_date(lines, code_line);
+    // The date phrase is often cut over lines of the right column, which the layout puts
+    // apart; the lines as written keep it whole.
+    {
+        const auto written_code = find_code(prepared.lines);
+        result.date = find_date(prepared.lines,
+                                written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
+        if (!result.date) result.date = find_date(lines, code_line);
+    }
 
     const TypeFinding type = find_type(lines, result.code, known_types);
     result.type = type.type;

@@ -1,0 +1,35 @@
+#pragma once
+
+// The layout model of the national template: a document's text normalised and cut into
+// cells, with the header's two columns put one after the other.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavelo::parse {
+
+// One line of the text with what copies break repaired: the Latin "Ð" (U+00D0) and the
+// doubled "ĐÐ" read as "Đ", letters that blanks split inside a known word of the template
+// rejoined ("U B ND", "ỦY B AN", "CHỦ TỊ CH"), and glued words set apart ("VỀVIỆC",
+// "PHÓ CHỦ NHIỆMTrần"). The line must be valid UTF-8.
+std::string repair_line(std::string_view line);
+
+// The cells of one raw line: pieces between "|", runs of three or more blanks or tabs and
+// rules of dashes, stars or underscores (a rule is kept as the cell "---"). In a header
+// line (`header`), also the motto, the party's name, a "Số" label, a "V/v" subject, a
+// signing mark and a place-and-date phrase begin cells of their own. Cells are trimmed,
+// their whitespace collapsed; empty cells are dropped.
+std::vector<std::string> split_cells(std::string_view line, bool header);
+
+// Whether a cell belongs to the right column of the header: the motto (also a part of it
+// cut onto a line of its own), the party's name or a place-and-date phrase.
+bool is_right_header_cell(std::string_view cell);
+
+// The cells of a normalised (valid UTF-8, NFC) text in reading order. Page furniture of
+// copied web pages (a "Source:" line, a heading above the header) is dropped. In the header
+// (the lines above the type line or the body, at most the first 25) the cells of the left
+// column come first, in order, then those of the right column.
+std::vector<std::string> layout_lines(std::string_view normalized);
+
+}  // namespace kavelo::parse
