@@ -5,8 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "parse/issuer_name.h"
+#include "parse/layout.h"
 #include "parse/patterns.h"
 #include "parse/text_ops.h"
+#include "parse/type_title.h"
 #include "text/unicode.h"
 
 namespace kavelo::parse {
@@ -45,6 +48,16 @@ const std::vector<text::Pattern>& spelling_fixes() {
     return patterns;
 }
 
+// Whether a header text is the motto or a piece of it, or the party's name. "VIỆT NAM" on
+// its own ends many names ("NGÂN HÀNG NHÀ NƯỚC" / "VIỆT NAM") and is no piece of it.
+bool is_motto_part(std::string_view text) {
+    const std::string upper = text::to_upper(text);
+    for (std::string_view word : MOTTO_WORDS)
+        if (word != "VIỆT NAM" && upper.find(word) != std::string::npos) return true;
+    return upper.starts_with("CHỦ NGHĨA") || upper.starts_with("XÃ HỘI CHỦ") ||
+           upper.find("ĐẢNG CỘNG SẢN") != std::string::npos;
+}
+
 bool is_retained(std::string_view text) {
     const std::string stripped = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
     const std::string_view probe = trim_view(stripped);
@@ -58,9 +71,7 @@ bool is_retained(std::string_view text) {
     if (compiled<RE_HEADER_START>().matches(probe)) return false;
     if (letters < PROBE_MIN_LETTERS) return false;
     if (letters * LETTER_SHARE_DEN < non_space * LETTER_SHARE_NUM) return false;
-    const std::string upper = text::to_upper(text);
-    return std::none_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
-                        [&](std::string_view word) { return upper.find(word) != std::string::npos; });
+    return !is_motto_part(text);
 }
 
 bool names_authority(std::string_view line) {
@@ -73,6 +84,87 @@ bool names_authority(std::string_view line) {
 // and the like name party committees, not places.
 bool is_place_line(std::string_view text) {
     return compiled<RE_PLACE_LINE>().matches(text) && !compiled<RE_PARTY_COMMITTEE>().matches(text);
+}
+
+std::vector<std::string> upper_words_of(std::string_view text) {
+    const std::string expanded = expand_abbreviations(text::to_upper(text));
+    std::vector<std::string> words;
+    for (std::string_view w : split_words(expanded)) words.emplace_back(w);
+    return words;
+}
+
+// Whether a body's name carries its place ("… TỈNH BẮC NINH", "HUYỆN ỦY LỤC NGẠN").
+bool has_place(std::string_view name) {
+    const std::vector<std::string> words = upper_words_of(name);
+    if (place_start(words)) return true;
+    const std::string kind = body_kind(join(words, " "));
+    return (kind.ends_with(" uy") || kind.ends_with(" doan")) && words.size() > split_words(kind).size();
+}
+
+// The place a parent's line gives ("UBND TỈNH NINH THUẬN" gives "TỈNH NINH THUẬN").
+std::optional<std::string> place_of(std::string_view line) {
+    const std::vector<std::string> words = upper_words_of(line);
+    const auto at = place_start(words, false);
+    if (!at) return std::nullopt;
+    std::vector<std::string> place(words.begin() + static_cast<std::ptrdiff_t>(*at), words.end());
+    return join(place, " ");
+}
+
+// The bodies of local government and justice that a header names with a place line; a copy
+// that lost that line leaves the bare kind.
+bool needs_place(std::string_view name) {
+    const std::string folded = fold_and_collapse(expand_abbreviations(text::to_upper(name)));
+    for (std::string_view kind : {"uy ban nhan dan", "hoi dong nhan dan", "toa an nhan dan",
+                                  "vien kiem sat nhan dan", "cong an", "bao hiem xa hoi"})
+        if (folded == kind) return true;
+    return false;
+}
+
+// The place of a bare body from the enacting line above the legal basis ("CHỦ TỊCH ỦY BAN
+// NHÂN DÂN TỈNH NINH BÌNH") or from the signing block's "TM." line, in that order.
+std::optional<std::string> place_from_text(const std::vector<std::string>& lines, std::string_view body) {
+    constexpr std::size_t ENACTING_LINES = 60;
+    constexpr std::size_t PLACE_WORDS = 6;
+    const std::vector<std::string> wanted = upper_words_of(body);
+    auto place_after_body = [&](std::string_view line) -> std::optional<std::string> {
+        if (!is_upper_line(line)) return std::nullopt;
+        const std::vector<std::string> words = upper_words_of(line);
+        for (std::size_t i = 0; i + wanted.size() < words.size(); ++i) {
+            if (!std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(i)))
+                continue;
+            std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i + wanted.size()),
+                                          words.end());
+            if (rest.size() > PLACE_WORDS) rest.resize(PLACE_WORDS);
+            const auto at = place_start(rest);
+            if (at && *at == 0) return join(rest, " ");
+        }
+        return std::nullopt;
+    };
+    const std::size_t limit = std::min(lines.size(), ENACTING_LINES);
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (lower_starts_with_any(lines[i], HEADER_END_PREFIXES)) break;
+        if (auto place = place_after_body(lines[i])) return place;
+    }
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        const std::string upper = text::to_upper(lines[i]);
+        if (!upper.starts_with("TM") && !upper.starts_with("T/M")) continue;
+        if (auto place = place_after_body(strip_signing_prefix(lines[i]))) return place;
+    }
+    return std::nullopt;
+}
+
+// Whether the document is a joint one of several bodies ("TTLT" in its number, "LIÊN TỊCH"
+// in its type line).
+bool joint_document(const std::vector<std::string>& lines, std::optional<std::size_t> code_line) {
+    if (code_line && *code_line < lines.size()) {
+        const std::string upper = text::to_upper(lines[*code_line]);
+        if (upper.find("TTLT") != std::string::npos || upper.find("/LT") != std::string::npos) return true;
+    }
+    constexpr std::size_t TYPE_LINES = 30;
+    for (std::size_t i = 0; i < std::min(lines.size(), TYPE_LINES); ++i)
+        if (is_type_line(lines[i]) && fold_and_collapse(lines[i]).find("lien tich") != std::string::npos)
+            return true;
+    return false;
 }
 
 // The number of words of the local-government level that begins an upper-case place line.
@@ -91,11 +183,7 @@ bool ends_with_place_level(std::string_view upper) {
     return false;
 }
 
-bool has_motto_word(std::string_view text) {
-    const std::string upper = text::to_upper(text);
-    return std::any_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
-                       [&](std::string_view word) { return upper.find(word) != std::string::npos; });
-}
+bool has_motto_word(std::string_view text) { return is_motto_part(text); }
 
 // A header line that can be one half of a name wrapped over two lines.
 bool is_name_fragment(std::string_view text) {
@@ -131,7 +219,12 @@ bool continues_name(std::string_view first, std::string_view second) {
     if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") ||
         upper_first.ends_with("-") || upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
         return true;
-    return first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS);
+    if (first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS)) return true;
+    // A name wrapped after three or more words ("VIỆN KIỂM SÁT NHÂN DÂN" / "TỐI CAO",
+    // "BỘ LAO ĐỘNG" / "- THƯƠNG BINH VÀ XÃ HỘI"): the second line begins no body of its own.
+    if (upper_second.starts_with("- ") || upper_second.starts_with("-")) return true;
+    return !begins_with_body_kind(upper_second) &&
+           !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS) && second_words.size() <= 4;
 }
 
 // The header texts with wrapped names joined into one line each (an empty text, such as a
@@ -148,19 +241,6 @@ std::vector<std::string> join_name_fragments(std::vector<std::string>& texts) {
         out.push_back(std::move(text));
     }
     return out;
-}
-
-// The candidate with the place level at word `at` ("Tỉnh", "Thành Phố", …) in small letters,
-// as it is written inside a name ("Ủy ban nhân dân tỉnh Bắc Ninh").
-std::string lower_place_level(std::string_view candidate, std::size_t at) {
-    std::vector<std::string> words;
-    for (std::string_view word : split_at_blanks(candidate)) words.emplace_back(word);
-    if (at >= words.size()) return std::string(candidate);
-    const std::string level = text::to_upper(words[at]);
-    const bool two_words = (level == "THÀNH" || level == "THỊ") && at + 1 < words.size();
-    words[at] = text::to_lower(words[at]);
-    if (two_words) words[at + 1] = text::to_lower(words[at + 1]);
-    return join(words, " ");
 }
 
 // Whether two words (as code points) are at most one edit apart.
@@ -386,19 +466,30 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
         std::string text = compiled<RE_MOTTO_NATION>().replace_all(lines[i], "");
         text = compiled<RE_MOTTO_SLOGAN>().replace_all(text, "");
         text = compiled<RE_MOTTO_PARTY>().replace_all(text, "");
-        texts.emplace_back(strip_ends(text, U" -–—*_."));
+        // A dash that begins a wrapped half of a name ("- THƯƠNG BINH VÀ XÃ HỘI") stays.
+        const std::string_view kept = strip_end(trim_view(text), U" -–—*_.");
+        const std::string_view rest = strip_ends(kept, U" -–—*_.");
+        if (!rest.empty() && kept.starts_with("-") &&
+            kept.find_first_not_of("- ") != std::string_view::npos && kept.size() > rest.size() + 1)
+            texts.push_back("- " + std::string(rest));
+        else
+            texts.emplace_back(rest);
     }
     std::vector<std::string> retained;
     for (std::string& text : join_name_fragments(texts)) {
         if (text.empty()) continue;
         if (compiled<RE_PLACE_DATE_LINE>().matches(text)) continue;
+        // A type line, a title or a subject written in small letters is no body's name.
+        if (is_type_line(text)) continue;
+        if (!is_upper_line(text) && body_kind(text).empty()) continue;
         if (is_retained(text)) retained.push_back(std::move(text));
     }
     if (retained.empty()) return std::nullopt;
 
     std::size_t chosen = retained.size() - 1;
     for (std::size_t i = retained.size(); i-- > 0;) {
-        if (names_authority(retained[i])) {
+        if (names_authority(retained[i]) ||
+            !body_kind(expand_abbreviations(text::to_upper(retained[i]))).empty()) {
             chosen = i;
             break;
         }
@@ -409,8 +500,6 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
         return join_words(text);
     };
     std::string candidate = retained[chosen];
-    // Where the body's name ends and a place joined to it begins (a word count), or 0.
-    std::size_t place_at = 0;
     if (chosen > 0 && is_place_line(retained[chosen])) {
         // Under a body line come its place lines, the most local first: the body with the
         // place line right under it.
@@ -422,22 +511,47 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
             candidate = retained[body] + " " + retained[body + 1];
     } else if (chosen + 1 < retained.size() && is_place_line(retained[chosen + 1])) {
         // "ỦY BAN NHÂN DÂN" over "TỈNH BẮC NINH": the place is part of the body's name.
-        const std::string body = clean(candidate);
-        place_at = body.empty() ? 0 : split_at_blanks(body).size();
         candidate += " " + retained[chosen + 1];
+    } else if (chosen > 0 && !has_place(candidate)) {
+        // A body without a place under a parent that has one ("UBND TỈNH NINH THUẬN" /
+        // "SỞ GIÁO DỤC VÀ ĐÀO TẠO"; "SỞ Y TẾ" / "THÀNH PHỐ HỒ CHÍ MINH" / "BỆNH VIỆN MẮT").
+        for (std::size_t above = chosen; above-- > 0;) {
+            if (auto place = place_of(retained[above])) {
+                candidate += " " + *place;
+                break;
+            }
+            if (!is_place_line(retained[above]) &&
+                !body_kind(expand_abbreviations(text::to_upper(retained[above]))).empty())
+                continue;
+            break;
+        }
     }
-
     candidate = clean(std::move(candidate));
-    if (!candidate.empty()) candidate = recase_issuer(candidate);
-    if (place_at > 0) candidate = lower_place_level(candidate, place_at);
-
+    if (!has_place(candidate) && needs_place(candidate)) {
+        if (auto place = place_from_text(lines, candidate)) candidate += " " + *place;
+    }
+    candidate = clean(expand_abbreviations(text::to_upper(candidate)));
+    if (joint_document(lines, code_line)) {
+        // A joint document names its bodies one above the other: all of them, joined.
+        std::vector<std::string> bodies;
+        for (std::size_t i = 0; i <= chosen && i < retained.size(); ++i) {
+            const std::string upper = clean(expand_abbreviations(text::to_upper(retained[i])));
+            if (!body_kind(upper).empty() && upper != candidate) bodies.push_back(official_case(upper));
+        }
+        if (!bodies.empty() && bodies.size() < 4) {
+            bodies.push_back(official_case(candidate));
+            return join(bodies, " - ");
+        }
+    }
+    if (candidate.empty()) return std::nullopt;
+    std::string named = official_case(candidate);
     const auto& fixes = spelling_fixes();
     for (std::size_t k = 0; k < fixes.size(); ++k)
-        candidate = fixes[k].replace_all(candidate, ISSUER_SPELLING_FIXES[k].replacement);
-    for (std::size_t at = candidate.find("CSCD"); at != std::string::npos;
-         at = candidate.find("CSCD", at + 1))
-        candidate.replace(at, 4, "CSCĐ");
-    return candidate;
+        named = fixes[k].replace_all(named, ISSUER_SPELLING_FIXES[k].replacement);
+    for (std::string_view mark : {"(CSCD)", "(CSCĐ)", "CSCD"})
+        for (std::size_t at = named.find(mark); at != std::string::npos; at = named.find(mark, at + 1))
+            named.replace(at, mark.size(), "CSCĐ");
+    return named;
 }
 
 std::optional<std::string> find_issuer(const std::vector<std::string>& lines,

@@ -20,7 +20,7 @@ constexpr std::size_t FURNITURE_LINES = 6;
 
 // Words of the template's fixed texts and of common bodies and positions, in capitals:
 // pieces of one of them split by blanks are rejoined, and two of them glued are set apart.
-constexpr std::array<std::string_view, 96> TEMPLATE_WORDS{
+constexpr std::array<std::string_view, 101> TEMPLATE_WORDS{
     "UBND",  "HĐND",  "ỦY",     "UỶ",    "BAN",  "NHÂN",  "DÂN",  "TỈNH",   "HUYỆN", "THÀNH", "PHỐ",
     "QUẬN",  "XÃ",    "PHƯỜNG", "CHỦ",   "TỊCH", "PHÓ",   "BỘ",   "TRƯỞNG", "THỨ",   "SỞ",    "GIÁM",
     "ĐỐC",   "CỤC",   "TỔNG",   "VIỆN",  "KIỂM", "SÁT",   "TÒA",  "TOÀ",    "ÁN",    "HỘI",   "ĐỒNG",
@@ -115,8 +115,23 @@ std::string cut_at(const text::Pattern& p, std::string_view text, std::string_vi
 
 bool is_rule_cell(std::string_view cell) { return cell == "---"; }
 
+bool is_furniture(std::string_view line) {
+    const std::string_view t = trim_view(line);
+    if (t.starts_with("*Source:") || t.starts_with("Source:")) return true;
+    // A page's own heading above the document ("# Về việc …"); the document's own lines
+    // in capitals stay.
+    if (t.starts_with("#")) {
+        const std::string_view rest = trim_view(t.substr(
+            t.find_first_not_of('#') == std::string_view::npos ? t.size() : t.find_first_not_of('#')));
+        return !is_upper_line(rest);
+    }
+    return false;
+}
+
+}  // namespace
+
 // Whether a cell names the type on its own ("QUYẾT ĐỊNH", "BẢN ÁN 60/2024/DS-PT …").
-bool is_type_cell(std::string_view cell) {
+bool is_type_line(std::string_view cell) {
     if (!is_upper_line(cell)) return false;
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
@@ -137,21 +152,6 @@ bool is_type_cell(std::string_view cell) {
     }
     return false;
 }
-
-bool is_furniture(std::string_view line) {
-    const std::string_view t = trim_view(line);
-    if (t.starts_with("*Source:") || t.starts_with("Source:")) return true;
-    // A page's own heading above the document ("# Về việc …"); the document's own lines
-    // in capitals stay.
-    if (t.starts_with("#")) {
-        const std::string_view rest = trim_view(t.substr(
-            t.find_first_not_of('#') == std::string_view::npos ? t.size() : t.find_first_not_of('#')));
-        return !is_upper_line(rest);
-    }
-    return false;
-}
-
-}  // namespace
 
 std::string repair_line(std::string_view line) {
     std::string s(line);
@@ -242,7 +242,7 @@ std::vector<std::string> layout_lines(std::string_view normalized) {
         std::vector<std::string> cells = split_cells(raw[i], in_header);
         if (in_header) {
             for (const std::string& cell : cells)
-                if (is_type_cell(cell) || body.matches(cell)) in_header = false;
+                if (is_type_line(cell) || body.matches(cell)) in_header = false;
         }
         if (!in_header) {
             if (!right.empty()) {

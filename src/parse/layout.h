@@ -22,6 +22,10 @@ std::string repair_line(std::string_view line);
 // their whitespace collapsed; empty cells are dropped.
 std::vector<std::string> split_cells(std::string_view line, bool header);
 
+// Whether an upper-case cell names the document's type on its own ("QUYẾT ĐỊNH") or before
+// its number ("BẢN ÁN 60/2024/DS-PT …", "CHỈ THỊ SỐ 12").
+bool is_type_line(std::string_view cell);
+
 // Whether a cell belongs to the right column of the header: the motto (also a part of it
 // cut onto a line of its own), the party's name or a place-and-date phrase.
 bool is_right_header_cell(std::string_view cell);

@@ -190,7 +190,7 @@ std::vector<DocumentRow> document_rows() {
          {.code = "04/2024/TT-BTP",
           .title = "Thông tư hướng dẫn nghiệp vụ đăng ký hộ tịch",
           .type = "Thông tư",
-          .issuer = "Bộ Tư Pháp",
+          .issuer = "Bộ Tư pháp",
           .signer = "Nguyễn Thanh Tịnh",
           .position = "Thứ trưởng",
           .date = "2024-05-15",
