@@ -185,9 +185,29 @@ std::string body_kind(std::string_view name) {
     const std::string all = fold_and_collapse(modern_accents(std::string(name)));
     std::vector<std::string> folded;
     for (std::string_view w : split_words(all)) folded.emplace_back(w);
+    // One-word kinds must match with their accents too ("VỤ" is a kind, "VŨ" a name).
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 9> accented{{
+        {"bo", "bộ"},
+        {"so", "sở"},
+        {"phong", "phòng"},
+        {"cuc", "cục"},
+        {"vu", "vụ"},
+        {"vien", "viện"},
+        {"truong", "trường"},
+        {"ban", "ban"},
+        {"hoi", "hội"},
+    }};
+    const std::string lower = text::to_lower(modern_accents(std::string(name)));
     for (std::string_view kind : BODY_KINDS) {
         std::size_t count = 0;
-        if (starts_with_words(folded, 0, kind, count)) return std::string(kind);
+        if (!starts_with_words(folded, 0, kind, count)) continue;
+        if (count == 1) {
+            const std::vector<std::string_view> first = split_words(lower);
+            const auto it = std::find_if(accented.begin(), accented.end(),
+                                         [&](const auto& e) { return e.first == kind; });
+            if (it != accented.end() && (first.empty() || first[0] != it->second)) continue;
+        }
+        return std::string(kind);
     }
     return {};
 }

@@ -78,6 +78,8 @@ std::vector<std::string> rejoin_split_words(const std::vector<std::string_view>&
 // Sets apart two template words glued into one ("VỀVIỆC", "ĐOÀNBÍ"), and an upper-case run
 // glued to a capitalised name ("NHIỆMTrần").
 std::string split_glued(std::string_view word) {
+    // A number and symbol keeps its mixed case ("GDTrH").
+    if (word.find_first_of("0123456789/-&") != std::string_view::npos) return std::string(word);
     const std::u32string cps = text::to_code_points(word);
     // An upper-case run of at least two letters, then a capital and a small letter.
     for (std::size_t j = 2; j + 1 < cps.size(); ++j) {

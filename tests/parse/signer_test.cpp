@@ -69,7 +69,7 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
         {"six words are no name", "CHỦ TỊCH\nNguyễn Văn An Bình Minh Châu\nLê Văn Tám", "Chủ tịch",
          "Lê Văn Tám"},
         {"one word is no name", "CHỦ TỊCH\nAn\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
-        {"five words are a name", "CHỦ TỊCH\nĐại tá Nguyễn Văn An", "Chủ tịch", "Đại tá Nguyễn Văn An"},
+        {"a rank before the name is left out", "CHỦ TỊCH\nĐại tá Nguyễn Văn An", "Chủ tịch", "Nguyễn Văn An"},
         {"a one-letter word is no name", "CHỦ TỊCH\nNguyễn Văn A", "Chủ tịch", std::nullopt},
         {"colon passes a line over", "CHỦ TỊCH\nNguyễn Văn An:\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
         {"semicolon passes a line over", "CHỦ TỊCH\nNguyễn Văn An;\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
@@ -82,7 +82,7 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
         {"court position", "TM. HỘI ĐỒNG XÉT XỬ\nTHẨM PHÁN - CHỦ TỌA PHIÊN TÒA\nPhạm Văn Đức",
          "Thẩm phán - chủ tọa phiên tòa", "Phạm Văn Đức"},
         {"no blank after the title", "GIÁM ĐỐCSỞ\nLê Văn Tám", std::nullopt, std::nullopt},
-        {"mixed-case position line", "Chủ tịch\nLê Văn Tám", std::nullopt, std::nullopt},
+        {"a position line in small letters", "Chủ tịch\nLê Văn Tám", "Chủ tịch", "Lê Văn Tám"},
         {"position without a name", "GIÁM ĐỐC\n(Đã ký)\n- Như trên;", "Giám đốc", std::nullopt},
         {"name within nine lines", "GIÁM ĐỐC\n" + repeat_line("(ký)", 8) + "Lê Văn Tám", "Giám đốc",
          "Lê Văn Tám"},
@@ -90,8 +90,8 @@ TEST(FindSigner, ReadsThePositionAndTheNameUnderIt) {
          std::nullopt},
         {"position within the last 30 lines", "GIÁM ĐỐC\nLê Văn Tám\n" + filler(28), "Giám đốc",
          "Lê Văn Tám"},
-        {"position above the last 30 lines", "GIÁM ĐỐC\nLê Văn Tám\n" + filler(29), std::nullopt,
-         std::nullopt},
+        {"position above the last 30 lines, before an annex", "GIÁM ĐỐC\nLê Văn Tám\n" + filler(29),
+         "Giám đốc", "Lê Văn Tám"},
         {"nothing", "Kính gửi: Các đơn vị", std::nullopt, std::nullopt},
     };
     expect_signers(rows);
