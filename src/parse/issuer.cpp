@@ -167,6 +167,24 @@ bool joint_document(const std::vector<std::string>& lines, std::optional<std::si
     return false;
 }
 
+// The place of a body's name without its level word, accent-free ("tinh bac ninh" and
+// "bac ninh" both give "bac ninh"), or the empty text.
+std::string place_key(std::string_view name) {
+    const std::vector<std::string> words = upper_words_of(name);
+    auto at = place_start(words);
+    if (!at) return {};
+    std::size_t from = *at;
+    while (from < words.size()) {
+        const std::string& w = words[from];
+        const bool level = w == "TỈNH" || w == "THÀNH" || w == "PHỐ" || w == "HUYỆN" || w == "QUẬN" ||
+                           w == "THỊ" || w == "XÃ" || w == "TRẤN" || w == "PHƯỜNG";
+        if (!level) break;
+        ++from;
+    }
+    std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(from), words.end());
+    return fold_and_collapse(join(rest, " "));
+}
+
 // The number of words of the local-government level that begins an upper-case place line.
 std::size_t place_level_words(std::string_view upper) {
     for (std::string_view two : {"THÀNH PHỐ", "THỊ XÃ", "THỊ TRẤN"})
@@ -399,6 +417,15 @@ std::optional<float> issuer_similarity(std::string_view candidate, std::string_v
     return score_known(make_candidate_key(candidate), known, std::nullopt);
 }
 
+bool same_body(std::string_view candidate, std::string_view known) {
+    const std::string kind = body_kind(expand_abbreviations(text::to_upper(candidate)));
+    if (kind != body_kind(expand_abbreviations(text::to_upper(known)))) return false;
+    const std::string a = place_key(candidate), b = place_key(known);
+    if (a.empty() || b.empty()) return a == b;
+    // A misread letter of the place ("Bắc Nimh") still names the same place.
+    return edit_distance(a, b) <= std::max<std::size_t>(1, std::min(a.size(), b.size()) / 8);
+}
+
 IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers) {
     if (known_issuers.empty()) return {std::string(candidate), 0.0f};
     const std::string lowered = text::to_lower(candidate);
@@ -419,7 +446,8 @@ IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std
             best_score = *score;
         }
     }
-    if (best != nullptr && best_score >= KNOWN_ISSUER_THRESHOLD) return {*best, best_score};
+    if (best != nullptr && best_score >= KNOWN_ISSUER_THRESHOLD && same_body(candidate, *best))
+        return {*best, best_score};
     return {std::string(candidate), 0.0f};
 }
 

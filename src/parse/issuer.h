@@ -37,7 +37,13 @@ struct IssuerMatch {
     float similarity = 0.0f;  // 1 for an exact match, the score for a close one, else 0
 };
 
-// The known body closest to the candidate when its score reaches 0.72, else the candidate.
+// Whether a known body may stand for the candidate: the same kind of body ("Ủy ban nhân
+// dân", "Tòa án nhân dân", "Sở", …) and the same place, or no place on either side (a
+// misread letter of the place allowed). A close score alone never turns one body into another.
+bool same_body(std::string_view candidate, std::string_view known);
+
+// The known body closest to the candidate when its score reaches 0.72 and it is the same
+// body (same_body), else the candidate.
 IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers);
 
 // The score of one known body against the candidate (step 2 of match_known_issuer), or

@@ -133,6 +133,21 @@ TEST(MatchKnownIssuer, PicksTheClosestKnownBodyAboveTheThreshold) {
          "Công an tỉnh Bắc Ninh",
          0.98333f},
         {"candidate without letters or digits", "!!!", {"Công an"}, "!!!", 0.0f},
+        {"another kind of body in the same place is never taken",
+         "Ủy ban nhân dân tỉnh Nghệ An",
+         {"Tòa án nhân dân tỉnh Nghệ An"},
+         "Ủy ban nhân dân tỉnh Nghệ An",
+         0.0f},
+        {"the same kind of body in another place is never taken",
+         "Công an tỉnh Bắc Ninh",
+         {"Công an tỉnh Bắc Giang"},
+         "Công an tỉnh Bắc Ninh",
+         0.0f},
+        {"a body without its place does not take one",
+         "Ủy ban nhân dân",
+         {"Ủy ban nhân dân tỉnh Bắc Ninh"},
+         "Ủy ban nhân dân",
+         0.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,8 +201,9 @@ TEST(MatchKnownIssuer, SkippingBodiesKeepsTheResultExact) {
                     best_score = *s;
                 }
             }
-            expected = best && best_score >= KNOWN_ISSUER_THRESHOLD ? IssuerMatch{*best, best_score}
-                                                                    : IssuerMatch{candidate, 0.0f};
+            expected = best && best_score >= KNOWN_ISSUER_THRESHOLD && same_body(candidate, *best)
+                           ? IssuerMatch{*best, best_score}
+                           : IssuerMatch{candidate, 0.0f};
         }
         const IssuerMatch got = match_known_issuer(candidate, known);
         SCOPED_TRACE(candidate);

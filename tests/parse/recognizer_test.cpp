@@ -164,7 +164,7 @@ std::vector<DocumentRow> document_rows() {
          {.code = "45/TP-HC",
           .title = "Công văn về việc hướng dẫn chứng thực bản sao từ bản chính năm 2024",
           .type = "Công văn",
-          .issuer = "Phòng Tư pháp",
+          .issuer = "Phòng Tư pháp huyện Yên Phong",
           .signer = "Lê Thị Mai",
           .position = "Trưởng phòng",
           .date = "2024-04-12",
