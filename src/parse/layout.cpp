@@ -155,6 +155,42 @@ bool is_type_line(std::string_view cell) {
     return false;
 }
 
+bool is_running_head(std::string_view line) {
+    static const text::Pattern head{R"~((?i)^\s*c[ôo]ng\s*b[áa]o\s*/\s*s[ốô]|/\s*c[ôo]ng\s*b[áa]o\s*$)~"};
+    return head.matches(line);
+}
+
+std::string repair_code_symbols(std::string_view code) {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 14> parts{{
+        {"QD", "QĐ"},
+        {"HDND", "HĐND"},
+        {"GDDT", "GDĐT"},
+        {"SGDDT", "SGDĐT"},
+        {"BGDDT", "BGDĐT"},
+        {"LDLD", "LĐLĐ"},
+        {"ND", "NĐ"},
+        {"BLDTBXH", "BLĐTBXH"},
+        {"LDTBXH", "LĐTBXH"},
+        {"SLDTBXH", "SLĐTBXH"},
+        {"PGDDT", "PGDĐT"},
+        {"UBTVQH", "UBTVQH"},
+        {"TLD", "TLĐ"},
+        {"DHQG", "ĐHQG"},
+    }};
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= code.size(); ++i) {
+        if (i < code.size() && code[i] != '/' && code[i] != '-' && code[i] != ' ') continue;
+        std::string part(code.substr(start, i - start));
+        for (const auto& [from, to] : parts)
+            if (part == from) part = std::string(to);
+        out += part;
+        if (i < code.size()) out += code[i];
+        start = i + 1;
+    }
+    return out;
+}
+
 std::string repair_line(std::string_view line) {
     std::string s(line);
     // "Ð" (U+00D0, Latin Eth) for "Đ"; "ĐÐ" and "ĐĐ" for one "Đ".
@@ -240,6 +276,13 @@ std::vector<std::string> layout_lines(std::string_view normalized) {
     const text::Pattern& body = compiled<RE_BODY_START>();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (i < FURNITURE_LINES && out.empty() && right.empty() && is_furniture(raw[i])) continue;
+        if (is_running_head(raw[i])) {
+            // The gazette's page number under its running head goes with it.
+            if (i + 1 < raw.size() &&
+                trim_view(raw[i + 1]).find_first_not_of("0123456789") == std::string_view::npos)
+                ++i;
+            continue;
+        }
         if (in_header && i >= HEADER_MAX_LINES) in_header = false;
         std::vector<std::string> cells = split_cells(raw[i], in_header);
         if (in_header) {

@@ -22,6 +22,14 @@ std::string repair_line(std::string_view line);
 // their whitespace collapsed; empty cells are dropped.
 std::vector<std::string> split_cells(std::string_view line, bool header);
 
+// Whether a line is a running head of the official gazette ("CÔNG BÁO/Số 377 + 378/Ngày
+// 04-3-2024"), whose number and date are the gazette's, never the document's.
+bool is_running_head(std::string_view line);
+
+// The number and symbol with "Đ" restored in the known parts of symbols that OCR or a font
+// wrote with "D" ("QD-UBND" to "QĐ-UBND", "HDND", "GDDT", "LDLD", …).
+std::string repair_code_symbols(std::string_view code);
+
 // Whether an upper-case cell names the document's type on its own ("QUYẾT ĐỊNH") or before
 // its number ("BẢN ÁN 60/2024/DS-PT …", "CHỈ THỊ SỐ 12").
 bool is_type_line(std::string_view cell);

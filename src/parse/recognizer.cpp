@@ -19,15 +19,25 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
 
     std::optional<std::size_t> code_line;
     if (auto code = find_code(lines)) {
-        result.code = std::move(code->code);
+        result.code = repair_code_symbols(code->code);
         code_line = code->line;
     }
     // The date phrase is often cut over lines of the right column, which the layout puts
     // apart; the lines as written keep it whole.
     {
-        const auto written_code = find_code(prepared.lines);
-        result.date = find_date(prepared.lines,
-                                written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
+        std::vector<std::string> written;
+        for (std::size_t i = 0; i < prepared.lines.size(); ++i) {
+            if (is_running_head(prepared.lines[i])) {
+                if (i + 1 < prepared.lines.size() &&
+                    prepared.lines[i + 1].find_first_not_of("0123456789") == std::string::npos)
+                    ++i;
+                continue;
+            }
+            written.push_back(prepared.lines[i]);
+        }
+        const auto written_code = find_code(written);
+        result.date =
+            find_date(written, written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
         if (!result.date) result.date = find_date(lines, code_line);
     }
 
