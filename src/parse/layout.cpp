@@ -107,7 +107,7 @@ constexpr std::string_view RE_NUMBER_INSIDE =
 constexpr std::string_view RE_SUBJECT_INSIDE = R"~((?<=\S)\s+(?=[Vv]\s*/\s*[Vv]\b))~";
 // A place and date phrase, matched from its first word on.
 constexpr std::string_view RE_PLACE_DATE_INSIDE =
-    R"~((?:^|(?<=\s))(?:(?:TP|TX)\.\s*|\p{Lu}[\p{Ll}\p{M}]*(?:-\p{Lu}[\p{Ll}\p{M}]*)?\s+){0,4}\p{Lu}[\p{Ll}\p{M}]*(?:-\p{Lu}[\p{Ll}\p{M}]*)?\s*,\s*ng[àa]y\s*\d)~";
+    R"~((?:^|(?<=[\s\x{1F}]))(?:(?:TP|TX)\.\s*|\p{Lu}[\p{Ll}\p{M}]*(?:-\p{Lu}[\p{Ll}\p{M}]*)?\s+){0,4}\p{Lu}[\p{Ll}\p{M}]*(?:-\p{Lu}[\p{Ll}\p{M}]*)?\s*,\s*ng[àa]y\s*\d)~";
 constexpr std::string_view RE_MOTTO_ANY =
     R"~(((?i)c[ộo]ng\s+h(?:[òo]a|o[àa])\s+x[ãa]\s+h[ộo]i\s+ch[ủu]\s+ngh[ĩi]a\s+vi[ệe]t\s+nam|[đd][ộo]c\s+l[ậa]p\s*[-–—]\s*t[ựu]\s+do\s*[-–—]\s*h[ạa]nh\s+ph[úu]c|đ[ảa]ng\s+c[ộo]ng\s+s[ảa]n\s+vi[ệe]t\s+nam))~";
 
@@ -257,8 +257,9 @@ bool is_right_header_cell(std::string_view cell) {
 
 std::vector<std::string> layout_lines(std::string_view normalized) {
     std::string converted;
-    if (text::looks_like_legacy_vietnamese(normalized)) {
-        converted = text::to_nfc(text::legacy_vietnamese_to_unicode(normalized));
+    const text::LegacyEncoding legacy = text::detect_legacy_vietnamese(normalized);
+    if (legacy != text::LegacyEncoding::none) {
+        converted = text::to_nfc(text::legacy_vietnamese_to_unicode(normalized, legacy));
         normalized = converted;
     }
     std::vector<std::string_view> raw;
@@ -271,6 +272,24 @@ std::vector<std::string> layout_lines(std::string_view normalized) {
         if (!trim_view(piece).empty()) raw.push_back(piece);
     }
 
+    // TCVN3 has no codes for capitals with tones: capital fonts draw them from the small
+    // letters' codes, so the header's and the signing block's lines in capitals come out in
+    // small letters. A short line there without any capital was written in capitals.
+    std::vector<std::string> recased;
+    if (legacy == text::LegacyEncoding::tcvn3) {
+        constexpr std::size_t SHORT_LINE = 60, EDGE_LINES = 25, TAIL_LINES = 40;
+        recased.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const bool edge = i < EDGE_LINES || i + TAIL_LINES >= raw.size();
+            bool capital = false;
+            for (std::size_t k = 0; k < raw[i].size() && !capital;)
+                capital = is_upper_letter(text::next_code_point(raw[i], k));
+            recased.push_back(edge && !capital && text::code_point_count(raw[i]) <= SHORT_LINE
+                                  ? text::to_upper(raw[i])
+                                  : std::string(raw[i]));
+        }
+        for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = recased[i];
+    }
     std::vector<std::string> out, right;
     bool in_header = true;
     const text::Pattern& body = compiled<RE_BODY_START>();
