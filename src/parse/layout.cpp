@@ -17,6 +17,7 @@ namespace {
 constexpr char CUT = '\x1F';  // marks where a line is cut into cells
 constexpr std::size_t HEADER_MAX_LINES = 25;
 constexpr std::size_t FURNITURE_LINES = 6;
+constexpr std::size_t REPAIRED_CELL_BYTES = 160;
 
 // Words of the template's fixed texts and of common bodies and positions, in capitals:
 // pieces of one of them split by blanks are rejoined, and two of them glued are set apart.
@@ -214,10 +215,16 @@ std::vector<std::string> split_cells(std::string_view line, bool header) {
     static const text::Pattern place_date{RE_PLACE_DATE_INSIDE};
     static const text::Pattern motto{RE_MOTTO_ANY};
     const std::string cut_mark(1, CUT);
-    std::string s = cut_at(gap, line, cut_mark);
-    s = cut_at(rule, s, std::string(1, CUT) + "---" + std::string(1, CUT));
-    s = cut_at(mark, s, cut_mark);
-    s = cut_at(recipients, s, cut_mark);
+    // Each cut runs only on a line that can hold its marker: most body lines hold none.
+    auto has = [&](std::string_view needle) { return line.find(needle) != std::string_view::npos; };
+    std::string s(line);
+    if (has("|") || has("   ") || has("\t")) s = cut_at(gap, s, cut_mark);
+    if (has("--") || has("__") || has("**") || has("==") || has("~~") || has("–") || has("—") || has("- -") ||
+        has("* *"))
+        s = cut_at(rule, s, std::string(1, CUT) + "---" + std::string(1, CUT));
+    if (has("TM") || has("KT") || has("TL") || has("TUQ") || has("T/M") || has("K/T") || has("T/L"))
+        s = cut_at(mark, s, cut_mark);
+    if (has("nhận") || has("NHẬN") || has("nhan") || has("NHAN")) s = cut_at(recipients, s, cut_mark);
     if (header) {
         s = cut_at(motto, s, std::string(1, CUT) + "$1" + std::string(1, CUT));
         s = cut_at(number, s, cut_mark);
@@ -239,7 +246,9 @@ std::vector<std::string> split_cells(std::string_view line, bool header) {
         std::string cell =
             join_words(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (!cell.empty() && !(is_rule_cell(cell) && !cells.empty() && is_rule_cell(cells.back())))
-            cells.push_back(repair_line(cell));
+            // Long cells are the body's sentences; the markers that copies break stand in
+            // the short cells of the header and the signing block.
+            cells.push_back(cell.size() <= REPAIRED_CELL_BYTES ? repair_line(cell) : std::move(cell));
         if (at == std::string::npos) break;
         start = at + 1;
     }

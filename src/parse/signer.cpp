@@ -247,6 +247,14 @@ struct PositionCell {
 // TỊCH PHÓ CHỦ TỊCH" gives "PHÓ CHỦ TỊCH"), with the body it heads ("VỤ TRƯỞNG VỤ KẾ
 // HOẠCH - TÀI CHÍNH"); a name in capitals after it is left for the name.
 std::optional<PositionCell> position_in(std::string_view cell) {
+    // A signing block's cell is short and begins with a capital (or its mark).
+    constexpr std::size_t LONGEST_BLOCK_CELL = 400;
+    if (cell.size() > LONGEST_BLOCK_CELL) return std::nullopt;
+    {
+        std::size_t at = 0;
+        const char32_t first = cell.empty() ? 0 : text::next_code_point(cell, at);
+        if (!is_letter(first) || !is_upper_letter(first)) return std::nullopt;
+    }
     // The recipients heading may stand on the position's line ("Nơi nhận: KT. GIÁM ĐỐC").
     const std::string without_heading = compiled<RE_RECIPIENTS>().replace_first(cell, "");
     bool marked = false;
