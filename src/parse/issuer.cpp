@@ -52,6 +52,7 @@ const std::vector<text::Pattern>& spelling_fixes() {
 // its own ends many names ("NGÂN HÀNG NHÀ NƯỚC" / "VIỆT NAM") and is no piece of it.
 bool is_motto_part(std::string_view text) {
     const std::string upper = text::to_upper(text);
+    if (upper.find("CHỦ NGHĨA VIỆT NAM") != std::string::npos) return true;
     for (std::string_view word : MOTTO_WORDS)
         if (word != "VIỆT NAM" && upper.find(word) != std::string::npos) return true;
     return upper.starts_with("CHỦ NGHĨA") || upper.starts_with("XÃ HỘI CHỦ") ||
@@ -132,11 +133,25 @@ std::optional<std::string> place_from_text(const std::vector<std::string>& lines
         for (std::size_t i = 0; i + wanted.size() < words.size(); ++i) {
             if (!std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(i)))
                 continue;
+            // The enacting line begins with the body, or with the position of its head
+            // ("CHỦ TỊCH ỦY BAN NHÂN DÂN TỈNH …"); a title that cites the body does not.
+            if (i > 0) {
+                const std::vector<std::string> before(words.begin(),
+                                                      words.begin() + static_cast<std::ptrdiff_t>(i));
+                if (!contains_entry(SIGNER_POSITIONS, join(before, " "))) continue;
+            }
             std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i + wanted.size()),
                                           words.end());
             if (rest.size() > PLACE_WORDS) rest.resize(PLACE_WORDS);
             const auto at = place_start(rest);
-            if (at && *at == 0) return join(rest, " ");
+            if (!at || *at != 0) continue;
+            // The place ends where a term of office or a session begins ("NHIỆM KỲ 2016 - 2021").
+            std::size_t end = 1;
+            while (end < rest.size() && rest[end] != "NHIỆM" && rest[end] != "KHÓA" && rest[end] != "KỲ" &&
+                   rest[end] != "-" && rest[end] != "NĂM" && rest[end] != "VỀ")
+                ++end;
+            rest.resize(end);
+            return join(rest, " ");
         }
         return std::nullopt;
     };
@@ -149,6 +164,30 @@ std::optional<std::string> place_from_text(const std::vector<std::string>& lines
         const std::string upper = text::to_upper(lines[i]);
         if (!upper.starts_with("TM") && !upper.starts_with("T/M")) continue;
         if (auto place = place_after_body(strip_signing_prefix(lines[i]))) return place;
+    }
+    return std::nullopt;
+}
+
+// The province or centrally-run city that the header's place-and-date line names
+// ("Thanh Hoá, ngày …" gives "TỈNH THANH HÓA", "TP. Hồ Chí Minh, ngày …" gives "THÀNH PHỐ
+// HỒ CHÍ MINH"), for a bare council or committee whose copy lost every other place; a
+// place that is no province gives nothing.
+std::optional<std::string> province_of_date_line(const std::vector<std::string>& lines) {
+    constexpr std::size_t HEADER_LINES = 30;
+    constexpr std::array<std::string_view, 6> CITIES{"ha noi",  "ho chi minh", "hai phong",
+                                                     "da nang", "can tho",     "hue"};
+    for (std::size_t i = 0; i < std::min(lines.size(), HEADER_LINES); ++i) {
+        if (!compiled<RE_PLACE_DATE_LINE>().matches(lines[i])) continue;
+        const std::size_t comma = lines[i].find(',');
+        if (comma == std::string::npos) return std::nullopt;
+        std::string place =
+            expand_abbreviations(text::to_upper(trim_view(std::string_view(lines[i]).substr(0, comma))));
+        bool city = place.starts_with("THÀNH PHỐ ");
+        if (city) place = place.substr(std::string_view("THÀNH PHỐ ").size());
+        const std::string folded = fold_and_collapse(place);
+        if (!is_province_name(folded)) return std::nullopt;
+        city = city || std::find(CITIES.begin(), CITIES.end(), folded) != CITIES.end();
+        return (city ? "THÀNH PHỐ " : "TỈNH ") + place;
     }
     return std::nullopt;
 }
@@ -497,11 +536,16 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
         // A dash that begins a wrapped half of a name ("- THƯƠNG BINH VÀ XÃ HỘI") stays.
         const std::string_view kept = strip_end(trim_view(text), U" -–—*_.");
         const std::string_view rest = strip_ends(kept, U" -–—*_.");
-        if (!rest.empty() && kept.starts_with("-") &&
-            kept.find_first_not_of("- ") != std::string_view::npos && kept.size() > rest.size() + 1)
-            texts.push_back("- " + std::string(rest));
-        else
-            texts.emplace_back(rest);
+        // So does one that ends the first half ("BỘ LAO ĐỘNG -" / "THƯƠNG BINH VÀ XÃ HỘI").
+        const std::string_view untrimmed = trim_view(text);
+        const bool dash_after = !rest.empty() && (untrimmed.ends_with(" -") || untrimmed.ends_with(" –"));
+        std::string kept_text = !rest.empty() && kept.starts_with("-") &&
+                                        kept.find_first_not_of("- ") != std::string_view::npos &&
+                                        kept.size() > rest.size() + 1
+                                    ? "- " + std::string(rest)
+                                    : std::string(rest);
+        if (dash_after) kept_text += " -";
+        texts.push_back(std::move(kept_text));
     }
     std::vector<std::string> retained;
     for (std::string& text : join_name_fragments(texts)) {
@@ -525,7 +569,7 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
     auto clean = [](std::string text) {
         text = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
         text = compiled<RE_NOISE_MARKS>().replace_all(text, " ");
-        return join_words(text);
+        return std::string(strip_end(join_words(text), U" -–"));
     };
     std::string candidate = retained[chosen];
     if (chosen > 0 && is_place_line(retained[chosen])) {
@@ -556,7 +600,10 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
     }
     candidate = clean(std::move(candidate));
     if (!has_place(candidate) && needs_place(candidate)) {
-        if (auto place = place_from_text(lines, candidate)) candidate += " " + *place;
+        if (auto place = place_from_text(lines, candidate))
+            candidate += " " + *place;
+        else if (auto province = province_of_date_line(lines))
+            candidate += " " + *province;
     }
     candidate = clean(expand_abbreviations(text::to_upper(candidate)));
     if (joint_document(lines, code_line)) {

@@ -258,7 +258,8 @@ std::vector<std::string> split_cells(std::string_view line, bool header) {
 bool is_right_header_cell(std::string_view cell) {
     if (compiled<RE_PLACE_DATE_LINE>().matches(cell)) return true;
     const std::string folded = fold_and_collapse(cell);
-    for (std::string_view part : {"cong hoa xa hoi", "doc lap", "hanh phuc", "dang cong san viet nam"})
+    for (std::string_view part :
+         {"cong hoa", "chu nghia viet nam", "doc lap", "hanh phuc", "dang cong san viet nam"})
         if (folded.find(part) != std::string::npos) return true;
     return folded.starts_with("chu nghia viet nam") || folded == "cong hoa" || folded == "cong hoa xa hoi" ||
            folded.starts_with("tu do -");
