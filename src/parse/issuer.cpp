@@ -177,9 +177,12 @@ std::optional<std::string> province_of_date_line(const std::vector<std::string>&
     constexpr std::array<std::string_view, 6> CITIES{"ha noi",  "ho chi minh", "hai phong",
                                                      "da nang", "can tho",     "hue"};
     for (std::size_t i = 0; i < std::min(lines.size(), HEADER_LINES); ++i) {
-        if (!compiled<RE_PLACE_DATE_LINE>().matches(lines[i])) continue;
+        // "TP. Hồ Chí Minh, ngày …": the place may hold a point.
         const std::size_t comma = lines[i].find(',');
-        if (comma == std::string::npos) return std::nullopt;
+        if (comma == std::string::npos || comma > 40) continue;
+        if (!lower_starts_with_any(trim_view(std::string_view(lines[i]).substr(comma + 1)),
+                                   std::array<std::string_view, 2>{"ngày", "ngay"}))
+            continue;
         std::string place =
             expand_abbreviations(text::to_upper(trim_view(std::string_view(lines[i]).substr(0, comma))));
         bool city = place.starts_with("THÀNH PHỐ ");

@@ -30,7 +30,8 @@ constexpr std::array<std::string_view, 101> TEMPLATE_WORDS{
     "HẠNH",  "PHÚC",  "VỀ",     "VIỆC",  "NƠI",  "NHẬN",  "BÍ",   "THƯ",    "ĐOÀN",  "ĐẢNG",  "CHÍNH",
     "PHỦ",   "TƯỚNG", "PHÒNG",  "GIÁO",  "DỤC",  "ĐÀO",   "TẠO",  "TẾ",     "TÀI",   "QUỐC",  "NHIỆM",
     "TRUNG", "ƯƠNG",  "THƯỜNG", "VỤ",    "TRỰC", "KHOA",  "HỌC",  "TRƯỜNG", "LAO",   "ĐỘNG",  "THƯƠNG",
-    "BINH",  "LIÊN",  "TỊCH",   "SỐ",    "NGÀY", "THÁNG", "NĂM",  "KÝ",
+    "BINH",  "LIÊN",  "TỊCH",   "SỐ",    "NGÀY", "THÁNG", "NĂM",  "KÝ",     "VÀ",    "CHÍ",   "MINH",
+    "HỒ",    "DỰNG",
 };
 
 bool is_template_word(std::string_view upper) {
