@@ -205,7 +205,7 @@ std::string_view skip_notes(std::string_view text) {
 // capitals; or nothing.
 std::optional<std::string> name_at(std::string_view text) {
     text = skip_notes(text);
-    constexpr std::size_t MAX_NAME_WORDS = 4;
+    constexpr std::size_t MAX_NAME_WORDS = 5;
     std::vector<std::string> words;
     const std::vector<std::string_view> all = split_words(text);
     std::size_t used = 0;
