@@ -157,6 +157,35 @@ bool is_type_line(std::string_view cell) {
     return false;
 }
 
+std::optional<TitledNumber> number_in_type_line(const std::vector<std::string>& lines) {
+    constexpr std::size_t TYPE_LINES = 10;
+    static const text::Pattern number{R"~((?i)^\s*(?:s[ốô]\s*:?\s*)?(\d+[\p{L}\d\-/.&]*))~"};
+    for (std::size_t i = 0; i < std::min(lines.size(), TYPE_LINES); ++i) {
+        if (!is_type_line(lines[i])) continue;
+        // The type's name is the words before the first digit or "SỐ".
+        const std::vector<std::string_view> words = split_at_blanks(lines[i]);
+        std::size_t at = 0;
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            const std::string f = fold_and_collapse(words[w]);
+            if (!f.empty() && ((f[0] >= '0' && f[0] <= '9') || f == "so" || f == "so:")) break;
+            at += words[w].size() + 1;
+        }
+        if (at >= lines[i].size()) continue;
+        auto m = number.find(std::string_view(lines[i]).substr(at));
+        if (!m) continue;
+        std::string code(m->group(1));
+        if (code.find('/') == std::string::npos && code.find('-') == std::string::npos) continue;
+        return TitledNumber{strip_glued_date_word(code), i};
+    }
+    return std::nullopt;
+}
+
+std::string strip_glued_date_word(std::string_view code) {
+    for (std::string_view word : {"NGÀY", "NGAY", "ngày"})
+        if (code.size() > word.size() + 1 && code.ends_with(word)) code.remove_suffix(word.size());
+    return std::string(code);
+}
+
 bool is_running_head(std::string_view line) {
     static const text::Pattern head{R"~((?i)^\s*c[ôo]ng\s*b[áa]o\s*/\s*s[ốô]|/\s*c[ôo]ng\s*b[áa]o\s*$)~"};
     return head.matches(line);

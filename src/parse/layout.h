@@ -3,6 +3,8 @@
 // The layout model of the national template: a document's text normalised and cut into
 // cells, with the header's two columns put one after the other.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,17 @@ bool is_running_head(std::string_view line);
 // The number and symbol with "Đ" restored in the known parts of symbols that OCR or a font
 // wrote with "D" ("QD-UBND" to "QĐ-UBND", "HDND", "GDDT", "LDLD", …).
 std::string repair_code_symbols(std::string_view code);
+
+// The number written after the type's name on a type line among the first lines
+// ("BẢN ÁN 60/2024/DS-PT NGÀY …", "NGHỊ QUYẾT SỐ 58 …"), with that line's index, or nothing.
+struct TitledNumber {
+    std::string code;
+    std::size_t line = 0;
+};
+std::optional<TitledNumber> number_in_type_line(const std::vector<std::string>& lines);
+
+// The number without a date word glued to its end ("39-SLNGÀY" gives "39-SL").
+std::string strip_glued_date_word(std::string_view code);
 
 // Whether an upper-case cell names the document's type on its own ("QUYẾT ĐỊNH") or before
 // its number ("BẢN ÁN 60/2024/DS-PT …", "CHỈ THỊ SỐ 12").

@@ -19,8 +19,14 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
 
     std::optional<std::size_t> code_line;
     if (auto code = find_code(lines)) {
-        result.code = repair_code_symbols(code->code);
+        result.code = repair_code_symbols(strip_glued_date_word(code->code));
         code_line = code->line;
+    }
+    // A judgment or an old act carries its number in its type line ("BẢN ÁN 60/2024/DS-PT
+    // NGÀY …"); a number found further down is a cited one.
+    if (auto titled = number_in_type_line(lines); titled && (!code_line || *code_line > titled->line)) {
+        result.code = repair_code_symbols(titled->code);
+        code_line = titled->line;
     }
     // The date phrase is often cut over lines of the right column, which the layout puts
     // apart; the lines as written keep it whole.

@@ -99,3 +99,29 @@ TEST(RepairCodeSymbols, RestoresĐInKnownParts) {
 
 }  // namespace
 }  // namespace kavelo::parse
+
+namespace kavelo::parse {
+namespace {
+
+TEST(NumberInTypeLine, ReadsTheNumberAfterTheTypesName) {
+    const std::vector<std::string> judgment{"TÒA ÁN NHÂN DÂN TỈNH AN GIANG",
+                                            "BẢN ÁN 12/2023/HS-ST NGÀY 05/6/2023 VỀ TỘI TRỘM CẮP TÀI SẢN"};
+    const auto found = number_in_type_line(judgment);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->code, "12/2023/HS-ST");
+    EXPECT_EQ(found->line, 1u);
+    const std::vector<std::string> act{"NGHỊ QUYẾT SỐ 15-NQ/TW NGÀY 20 THÁNG 3 NĂM 1990"};
+    ASSERT_TRUE(number_in_type_line(act).has_value());
+    EXPECT_EQ(number_in_type_line(act)->code, "15-NQ/TW");
+    // A type line without a number, or with a bare count, gives nothing.
+    EXPECT_FALSE(number_in_type_line({"QUYẾT ĐỊNH", "Về việc thành lập tổ công tác"}).has_value());
+    EXPECT_FALSE(number_in_type_line({"BÁO CÁO 6 THÁNG ĐẦU NĂM"}).has_value());
+}
+
+TEST(StripGluedDateWord, TakesTheDateWordOffTheNumber) {
+    EXPECT_EQ(strip_glued_date_word("39-SLNGÀY"), "39-SL");
+    EXPECT_EQ(strip_glued_date_word("15/QĐ-UBND"), "15/QĐ-UBND");
+}
+
+}  // namespace
+}  // namespace kavelo::parse
