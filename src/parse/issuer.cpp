@@ -283,6 +283,8 @@ bool continues_name(std::string_view first, std::string_view second) {
     // A name wrapped after three or more words ("VIỆN KIỂM SÁT NHÂN DÂN" / "TỐI CAO",
     // "BỘ LAO ĐỘNG" / "- THƯƠNG BINH VÀ XÃ HỘI"): the second line begins no body of its own.
     if (upper_second.starts_with("- ") || upper_second.starts_with("-")) return true;
+    // A name that already has its place is whole ("… HUYỆN MAI CHÂU" / "THƯ NGỎ").
+    if (has_place(upper_first)) return false;
     return !begins_with_body_kind(upper_second) &&
            !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS) && second_words.size() <= 4;
 }
@@ -622,6 +624,12 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
         }
     }
     if (candidate.empty()) return std::nullopt;
+    // Letters left apart by a broken copy ("TÒA ÁN NHÂN DÂN T I CAO") are weak evidence: an
+    // empty field is better than a wrong name.
+    for (std::string_view word : split_words(candidate))
+        if (text::code_point_count(word) == 1 && is_letter(text::to_code_points(word)[0]) && word != "Y" &&
+            word != "y")  // "Y tế"
+            return std::nullopt;
     std::string named = official_case(candidate);
     const auto& fixes = spelling_fixes();
     for (std::size_t k = 0; k < fixes.size(); ++k)
