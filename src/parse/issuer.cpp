@@ -106,6 +106,9 @@ bool has_place(std::string_view name) {
 std::optional<std::string> place_of(std::string_view line) {
     const std::vector<std::string> words = upper_words_of(line);
     const auto at = place_start(words, false);
+    // A central body's parent gives "TRUNG ƯƠNG" ("BAN CHẤP HÀNH TRUNG ƯƠNG" / "ỦY BAN KIỂM TRA").
+    if (!at && words.size() > 2 && words[words.size() - 2] == "TRUNG" && words.back() == "ƯƠNG")
+        return std::string("TRUNG ƯƠNG");
     if (!at) return std::nullopt;
     std::vector<std::string> place(words.begin() + static_cast<std::ptrdiff_t>(*at), words.end());
     return join(place, " ");

@@ -335,11 +335,9 @@ std::vector<std::string> layout_lines(std::string_view normalized) {
     const text::Pattern& body = compiled<RE_BODY_START>();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (i < FURNITURE_LINES && out.empty() && right.empty() && is_furniture(raw[i])) continue;
-        if (is_running_head(raw[i])) {
-            // The gazette's page number under its running head goes with it.
-            if (i + 1 < raw.size() &&
-                trim_view(raw[i + 1]).find_first_not_of("0123456789") == std::string_view::npos)
-                ++i;
+        // The gazette's page number under its running head goes with it.
+        if (const std::size_t skip = running_head_lines(raw, i)) {
+            i += skip - 1;
             continue;
         }
         if (in_header && i >= HEADER_MAX_LINES) in_header = false;

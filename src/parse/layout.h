@@ -28,6 +28,15 @@ std::vector<std::string> split_cells(std::string_view line, bool header);
 // 04-3-2024"), whose number and date are the gazette's, never the document's.
 bool is_running_head(std::string_view line);
 
+// How many lines from `i` on are a running head and its page number (0, 1 or 2).
+template <typename Line>
+std::size_t running_head_lines(const std::vector<Line>& lines, std::size_t i) {
+    if (i >= lines.size() || !is_running_head(lines[i])) return 0;
+    const bool page_number = i + 1 < lines.size() && !lines[i + 1].empty() &&
+                             lines[i + 1].find_first_not_of("0123456789 ") == Line::npos;
+    return page_number ? 2 : 1;
+}
+
 // The number and symbol with "Đ" restored in the known parts of symbols that OCR or a font
 // wrote with "D" ("QD-UBND" to "QĐ-UBND", "HDND", "GDDT", "LDLD", …).
 std::string repair_code_symbols(std::string_view code);

@@ -33,10 +33,8 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
     {
         std::vector<std::string> written;
         for (std::size_t i = 0; i < prepared.lines.size(); ++i) {
-            if (is_running_head(prepared.lines[i])) {
-                if (i + 1 < prepared.lines.size() &&
-                    prepared.lines[i + 1].find_first_not_of("0123456789") == std::string::npos)
-                    ++i;
+            if (const std::size_t skip = running_head_lines(prepared.lines, i)) {
+                i += skip - 1;
                 continue;
             }
             written.push_back(prepared.lines[i]);
