@@ -5,8 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "parse/issuer_name.h"
+#include "parse/layout.h"
 #include "parse/patterns.h"
 #include "parse/text_ops.h"
+#include "parse/type_title.h"
 #include "text/unicode.h"
 
 namespace kavelo::parse {
@@ -45,6 +48,17 @@ const std::vector<text::Pattern>& spelling_fixes() {
     return patterns;
 }
 
+// Whether a header text is the motto or a piece of it, or the party's name. "VIỆT NAM" on
+// its own ends many names ("NGÂN HÀNG NHÀ NƯỚC" / "VIỆT NAM") and is no piece of it.
+bool is_motto_part(std::string_view text) {
+    const std::string upper = text::to_upper(text);
+    if (upper.find("CHỦ NGHĨA VIỆT NAM") != std::string::npos) return true;
+    for (std::string_view word : MOTTO_WORDS)
+        if (word != "VIỆT NAM" && upper.find(word) != std::string::npos) return true;
+    return upper.starts_with("CHỦ NGHĨA") || upper.starts_with("XÃ HỘI CHỦ") ||
+           upper.find("ĐẢNG CỘNG SẢN") != std::string::npos;
+}
+
 bool is_retained(std::string_view text) {
     const std::string stripped = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
     const std::string_view probe = trim_view(stripped);
@@ -58,9 +72,7 @@ bool is_retained(std::string_view text) {
     if (compiled<RE_HEADER_START>().matches(probe)) return false;
     if (letters < PROBE_MIN_LETTERS) return false;
     if (letters * LETTER_SHARE_DEN < non_space * LETTER_SHARE_NUM) return false;
-    const std::string upper = text::to_upper(text);
-    return std::none_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
-                        [&](std::string_view word) { return upper.find(word) != std::string::npos; });
+    return !is_motto_part(text);
 }
 
 bool names_authority(std::string_view line) {
@@ -73,6 +85,149 @@ bool names_authority(std::string_view line) {
 // and the like name party committees, not places.
 bool is_place_line(std::string_view text) {
     return compiled<RE_PLACE_LINE>().matches(text) && !compiled<RE_PARTY_COMMITTEE>().matches(text);
+}
+
+std::vector<std::string> upper_words_of(std::string_view text) {
+    const std::string expanded = expand_abbreviations(text::to_upper(text));
+    std::vector<std::string> words;
+    for (std::string_view w : split_words(expanded)) words.emplace_back(w);
+    return words;
+}
+
+// Whether a body's name carries its place ("… TỈNH BẮC NINH", "HUYỆN ỦY LỤC NGẠN").
+bool has_place(std::string_view name) {
+    const std::vector<std::string> words = upper_words_of(name);
+    if (place_start(words)) return true;
+    const std::string kind = body_kind(join(words, " "));
+    return (kind.ends_with(" uy") || kind.ends_with(" doan")) && words.size() > split_words(kind).size();
+}
+
+// The place a parent's line gives ("UBND TỈNH NINH THUẬN" gives "TỈNH NINH THUẬN").
+std::optional<std::string> place_of(std::string_view line) {
+    const std::vector<std::string> words = upper_words_of(line);
+    const auto at = place_start(words, false);
+    // A central body's parent gives "TRUNG ƯƠNG" ("BAN CHẤP HÀNH TRUNG ƯƠNG" / "ỦY BAN KIỂM TRA").
+    if (!at && words.size() > 2 && words[words.size() - 2] == "TRUNG" && words.back() == "ƯƠNG")
+        return std::string("TRUNG ƯƠNG");
+    if (!at) return std::nullopt;
+    std::vector<std::string> place(words.begin() + static_cast<std::ptrdiff_t>(*at), words.end());
+    return join(place, " ");
+}
+
+// The bodies of local government and justice that a header names with a place line; a copy
+// that lost that line leaves the bare kind.
+bool needs_place(std::string_view name) {
+    const std::string folded = fold_and_collapse(expand_abbreviations(text::to_upper(name)));
+    for (std::string_view kind : {"uy ban nhan dan", "hoi dong nhan dan", "toa an nhan dan",
+                                  "vien kiem sat nhan dan", "cong an", "bao hiem xa hoi"})
+        if (folded == kind) return true;
+    return false;
+}
+
+// The place of a bare body from the enacting line above the legal basis ("CHỦ TỊCH ỦY BAN
+// NHÂN DÂN TỈNH NINH BÌNH") or from the signing block's "TM." line, in that order.
+std::optional<std::string> place_from_text(const std::vector<std::string>& lines, std::string_view body) {
+    constexpr std::size_t ENACTING_LINES = 60;
+    constexpr std::size_t PLACE_WORDS = 6;
+    const std::vector<std::string> wanted = upper_words_of(body);
+    auto place_after_body = [&](std::string_view line) -> std::optional<std::string> {
+        if (!is_upper_line(line)) return std::nullopt;
+        const std::vector<std::string> words = upper_words_of(line);
+        for (std::size_t i = 0; i + wanted.size() < words.size(); ++i) {
+            if (!std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(i)))
+                continue;
+            // The enacting line begins with the body, or with the position of its head
+            // ("CHỦ TỊCH ỦY BAN NHÂN DÂN TỈNH …"); a title that cites the body does not.
+            if (i > 0) {
+                const std::vector<std::string> before(words.begin(),
+                                                      words.begin() + static_cast<std::ptrdiff_t>(i));
+                if (!contains_entry(SIGNER_POSITIONS, join(before, " "))) continue;
+            }
+            std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i + wanted.size()),
+                                          words.end());
+            if (rest.size() > PLACE_WORDS) rest.resize(PLACE_WORDS);
+            const auto at = place_start(rest);
+            if (!at || *at != 0) continue;
+            // The place ends where a term of office or a session begins ("NHIỆM KỲ 2016 - 2021").
+            std::size_t end = 1;
+            while (end < rest.size() && rest[end] != "NHIỆM" && rest[end] != "KHÓA" && rest[end] != "KỲ" &&
+                   rest[end] != "-" && rest[end] != "NĂM" && rest[end] != "VỀ")
+                ++end;
+            rest.resize(end);
+            return join(rest, " ");
+        }
+        return std::nullopt;
+    };
+    const std::size_t limit = std::min(lines.size(), ENACTING_LINES);
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (lower_starts_with_any(lines[i], HEADER_END_PREFIXES)) break;
+        if (auto place = place_after_body(lines[i])) return place;
+    }
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        const std::string upper = text::to_upper(lines[i]);
+        if (!upper.starts_with("TM") && !upper.starts_with("T/M")) continue;
+        if (auto place = place_after_body(strip_signing_prefix(lines[i]))) return place;
+    }
+    return std::nullopt;
+}
+
+// The province or centrally-run city that the header's place-and-date line names
+// ("Thanh Hoá, ngày …" gives "TỈNH THANH HÓA", "TP. Hồ Chí Minh, ngày …" gives "THÀNH PHỐ
+// HỒ CHÍ MINH"), for a bare council or committee whose copy lost every other place; a
+// place that is no province gives nothing.
+std::optional<std::string> province_of_date_line(const std::vector<std::string>& lines) {
+    constexpr std::size_t HEADER_LINES = 30;
+    constexpr std::array<std::string_view, 6> CITIES{"ha noi",  "ho chi minh", "hai phong",
+                                                     "da nang", "can tho",     "hue"};
+    for (std::size_t i = 0; i < std::min(lines.size(), HEADER_LINES); ++i) {
+        // "TP. Hồ Chí Minh, ngày …": the place may hold a point.
+        const std::size_t comma = lines[i].find(',');
+        if (comma == std::string::npos || comma > 40) continue;
+        if (!lower_starts_with_any(trim_view(std::string_view(lines[i]).substr(comma + 1)),
+                                   std::array<std::string_view, 2>{"ngày", "ngay"}))
+            continue;
+        std::string place =
+            expand_abbreviations(text::to_upper(trim_view(std::string_view(lines[i]).substr(0, comma))));
+        bool city = place.starts_with("THÀNH PHỐ ");
+        if (city) place = place.substr(std::string_view("THÀNH PHỐ ").size());
+        const std::string folded = fold_and_collapse(place);
+        if (!is_province_name(folded)) return std::nullopt;
+        city = city || std::find(CITIES.begin(), CITIES.end(), folded) != CITIES.end();
+        return (city ? "THÀNH PHỐ " : "TỈNH ") + place;
+    }
+    return std::nullopt;
+}
+
+// Whether the document is a joint one of several bodies ("TTLT" in its number, "LIÊN TỊCH"
+// in its type line).
+bool joint_document(const std::vector<std::string>& lines, std::optional<std::size_t> code_line) {
+    if (code_line && *code_line < lines.size()) {
+        const std::string upper = text::to_upper(lines[*code_line]);
+        if (upper.find("TTLT") != std::string::npos || upper.find("/LT") != std::string::npos) return true;
+    }
+    constexpr std::size_t TYPE_LINES = 30;
+    for (std::size_t i = 0; i < std::min(lines.size(), TYPE_LINES); ++i)
+        if (is_type_line(lines[i]) && fold_and_collapse(lines[i]).find("lien tich") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The place of a body's name without its level word, accent-free ("tinh bac ninh" and
+// "bac ninh" both give "bac ninh"), or the empty text.
+std::string place_key(std::string_view name) {
+    const std::vector<std::string> words = upper_words_of(name);
+    auto at = place_start(words);
+    if (!at) return {};
+    std::size_t from = *at;
+    while (from < words.size()) {
+        const std::string& w = words[from];
+        const bool level = w == "TỈNH" || w == "THÀNH" || w == "PHỐ" || w == "HUYỆN" || w == "QUẬN" ||
+                           w == "THỊ" || w == "XÃ" || w == "TRẤN" || w == "PHƯỜNG";
+        if (!level) break;
+        ++from;
+    }
+    std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(from), words.end());
+    return fold_and_collapse(join(rest, " "));
 }
 
 // The number of words of the local-government level that begins an upper-case place line.
@@ -91,11 +246,7 @@ bool ends_with_place_level(std::string_view upper) {
     return false;
 }
 
-bool has_motto_word(std::string_view text) {
-    const std::string upper = text::to_upper(text);
-    return std::any_of(MOTTO_WORDS.begin(), MOTTO_WORDS.end(),
-                       [&](std::string_view word) { return upper.find(word) != std::string::npos; });
-}
+bool has_motto_word(std::string_view text) { return is_motto_part(text); }
 
 // A header line that can be one half of a name wrapped over two lines.
 bool is_name_fragment(std::string_view text) {
@@ -131,7 +282,14 @@ bool continues_name(std::string_view first, std::string_view second) {
     if (ends_with_word(upper_first, "VÀ") || ends_with_word(upper_first, "CỦA") ||
         upper_first.ends_with("-") || upper_second.starts_with("VÀ ") || upper_second.starts_with("CỦA "))
         return true;
-    return first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS);
+    if (first_words == 2 && !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS)) return true;
+    // A name wrapped after three or more words ("VIỆN KIỂM SÁT NHÂN DÂN" / "TỐI CAO",
+    // "BỘ LAO ĐỘNG" / "- THƯƠNG BINH VÀ XÃ HỘI"): the second line begins no body of its own.
+    if (upper_second.starts_with("- ") || upper_second.starts_with("-")) return true;
+    // A name that already has its place is whole ("… HUYỆN MAI CHÂU" / "THƯ NGỎ").
+    if (has_place(upper_first)) return false;
+    return !begins_with_body_kind(upper_second) &&
+           !equals_or_begins_with_word(upper_second, BODY_HEAD_WORDS) && second_words.size() <= 4;
 }
 
 // The header texts with wrapped names joined into one line each (an empty text, such as a
@@ -148,19 +306,6 @@ std::vector<std::string> join_name_fragments(std::vector<std::string>& texts) {
         out.push_back(std::move(text));
     }
     return out;
-}
-
-// The candidate with the place level at word `at` ("Tỉnh", "Thành Phố", …) in small letters,
-// as it is written inside a name ("Ủy ban nhân dân tỉnh Bắc Ninh").
-std::string lower_place_level(std::string_view candidate, std::size_t at) {
-    std::vector<std::string> words;
-    for (std::string_view word : split_at_blanks(candidate)) words.emplace_back(word);
-    if (at >= words.size()) return std::string(candidate);
-    const std::string level = text::to_upper(words[at]);
-    const bool two_words = (level == "THÀNH" || level == "THỊ") && at + 1 < words.size();
-    words[at] = text::to_lower(words[at]);
-    if (two_words) words[at + 1] = text::to_lower(words[at + 1]);
-    return join(words, " ");
 }
 
 // Whether two words (as code points) are at most one edit apart.
@@ -319,6 +464,15 @@ std::optional<float> issuer_similarity(std::string_view candidate, std::string_v
     return score_known(make_candidate_key(candidate), known, std::nullopt);
 }
 
+bool same_body(std::string_view candidate, std::string_view known) {
+    const std::string kind = body_kind(expand_abbreviations(text::to_upper(candidate)));
+    if (kind != body_kind(expand_abbreviations(text::to_upper(known)))) return false;
+    const std::string a = place_key(candidate), b = place_key(known);
+    if (a.empty() || b.empty()) return a == b;
+    // A misread letter of the place ("Bắc Nimh") still names the same place.
+    return edit_distance(a, b) <= std::max<std::size_t>(1, std::min(a.size(), b.size()) / 8);
+}
+
 IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers) {
     if (known_issuers.empty()) return {std::string(candidate), 0.0f};
     const std::string lowered = text::to_lower(candidate);
@@ -339,7 +493,8 @@ IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std
             best_score = *score;
         }
     }
-    if (best != nullptr && best_score >= KNOWN_ISSUER_THRESHOLD) return {*best, best_score};
+    if (best != nullptr && best_score >= KNOWN_ISSUER_THRESHOLD && same_body(candidate, *best))
+        return {*best, best_score};
     return {std::string(candidate), 0.0f};
 }
 
@@ -386,19 +541,35 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
         std::string text = compiled<RE_MOTTO_NATION>().replace_all(lines[i], "");
         text = compiled<RE_MOTTO_SLOGAN>().replace_all(text, "");
         text = compiled<RE_MOTTO_PARTY>().replace_all(text, "");
-        texts.emplace_back(strip_ends(text, U" -–—*_."));
+        // A dash that begins a wrapped half of a name ("- THƯƠNG BINH VÀ XÃ HỘI") stays.
+        const std::string_view kept = strip_end(trim_view(text), U" -–—*_.");
+        const std::string_view rest = strip_ends(kept, U" -–—*_.");
+        // So does one that ends the first half ("BỘ LAO ĐỘNG -" / "THƯƠNG BINH VÀ XÃ HỘI").
+        const std::string_view untrimmed = trim_view(text);
+        const bool dash_after = !rest.empty() && (untrimmed.ends_with(" -") || untrimmed.ends_with(" –"));
+        std::string kept_text = !rest.empty() && kept.starts_with("-") &&
+                                        kept.find_first_not_of("- ") != std::string_view::npos &&
+                                        kept.size() > rest.size() + 1
+                                    ? "- " + std::string(rest)
+                                    : std::string(rest);
+        if (dash_after) kept_text += " -";
+        texts.push_back(std::move(kept_text));
     }
     std::vector<std::string> retained;
     for (std::string& text : join_name_fragments(texts)) {
         if (text.empty()) continue;
         if (compiled<RE_PLACE_DATE_LINE>().matches(text)) continue;
+        // A type line, a title or a subject written in small letters is no body's name.
+        if (is_type_line(text)) continue;
+        if (!is_upper_line(text) && body_kind(text).empty()) continue;
         if (is_retained(text)) retained.push_back(std::move(text));
     }
     if (retained.empty()) return std::nullopt;
 
     std::size_t chosen = retained.size() - 1;
     for (std::size_t i = retained.size(); i-- > 0;) {
-        if (names_authority(retained[i])) {
+        if (names_authority(retained[i]) ||
+            !body_kind(expand_abbreviations(text::to_upper(retained[i]))).empty()) {
             chosen = i;
             break;
         }
@@ -406,11 +577,9 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
     auto clean = [](std::string text) {
         text = compiled<RE_LEADING_NONLETTERS>().replace_first(text, "");
         text = compiled<RE_NOISE_MARKS>().replace_all(text, " ");
-        return join_words(text);
+        return std::string(strip_end(join_words(text), U" -–"));
     };
     std::string candidate = retained[chosen];
-    // Where the body's name ends and a place joined to it begins (a word count), or 0.
-    std::size_t place_at = 0;
     if (chosen > 0 && is_place_line(retained[chosen])) {
         // Under a body line come its place lines, the most local first: the body with the
         // place line right under it.
@@ -422,22 +591,56 @@ std::optional<std::string> issuer_candidate(const std::vector<std::string>& line
             candidate = retained[body] + " " + retained[body + 1];
     } else if (chosen + 1 < retained.size() && is_place_line(retained[chosen + 1])) {
         // "ỦY BAN NHÂN DÂN" over "TỈNH BẮC NINH": the place is part of the body's name.
-        const std::string body = clean(candidate);
-        place_at = body.empty() ? 0 : split_at_blanks(body).size();
         candidate += " " + retained[chosen + 1];
+    } else if (chosen > 0 && !has_place(candidate)) {
+        // A body without a place under a parent that has one ("UBND TỈNH NINH THUẬN" /
+        // "SỞ GIÁO DỤC VÀ ĐÀO TẠO"; "SỞ Y TẾ" / "THÀNH PHỐ HỒ CHÍ MINH" / "BỆNH VIỆN MẮT").
+        for (std::size_t above = chosen; above-- > 0;) {
+            if (auto place = place_of(retained[above])) {
+                candidate += " " + *place;
+                break;
+            }
+            if (!is_place_line(retained[above]) &&
+                !body_kind(expand_abbreviations(text::to_upper(retained[above]))).empty())
+                continue;
+            break;
+        }
     }
-
     candidate = clean(std::move(candidate));
-    if (!candidate.empty()) candidate = recase_issuer(candidate);
-    if (place_at > 0) candidate = lower_place_level(candidate, place_at);
-
+    if (!has_place(candidate) && needs_place(candidate)) {
+        if (auto place = place_from_text(lines, candidate))
+            candidate += " " + *place;
+        else if (auto province = province_of_date_line(lines))
+            candidate += " " + *province;
+    }
+    candidate = clean(expand_abbreviations(text::to_upper(candidate)));
+    if (joint_document(lines, code_line)) {
+        // A joint document names its bodies one above the other: all of them, joined.
+        std::vector<std::string> bodies;
+        for (std::size_t i = 0; i <= chosen && i < retained.size(); ++i) {
+            const std::string upper = clean(expand_abbreviations(text::to_upper(retained[i])));
+            if (!body_kind(upper).empty() && upper != candidate) bodies.push_back(official_case(upper));
+        }
+        if (!bodies.empty() && bodies.size() < 4) {
+            bodies.push_back(official_case(candidate));
+            return join(bodies, " - ");
+        }
+    }
+    if (candidate.empty()) return std::nullopt;
+    // Letters left apart by a broken copy ("TÒA ÁN NHÂN DÂN T I CAO") are weak evidence: an
+    // empty field is better than a wrong name.
+    for (std::string_view word : split_words(candidate))
+        if (text::code_point_count(word) == 1 && is_letter(text::to_code_points(word)[0]) && word != "Y" &&
+            word != "y")  // "Y tế"
+            return std::nullopt;
+    std::string named = official_case(candidate);
     const auto& fixes = spelling_fixes();
     for (std::size_t k = 0; k < fixes.size(); ++k)
-        candidate = fixes[k].replace_all(candidate, ISSUER_SPELLING_FIXES[k].replacement);
-    for (std::size_t at = candidate.find("CSCD"); at != std::string::npos;
-         at = candidate.find("CSCD", at + 1))
-        candidate.replace(at, 4, "CSCĐ");
-    return candidate;
+        named = fixes[k].replace_all(named, ISSUER_SPELLING_FIXES[k].replacement);
+    for (std::string_view mark : {"(CSCD)", "(CSCĐ)", "CSCD"})
+        for (std::size_t at = named.find(mark); at != std::string::npos; at = named.find(mark, at + 1))
+            named.replace(at, mark.size(), "CSCĐ");
+    return named;
 }
 
 std::optional<std::string> find_issuer(const std::vector<std::string>& lines,

@@ -37,7 +37,13 @@ struct IssuerMatch {
     float similarity = 0.0f;  // 1 for an exact match, the score for a close one, else 0
 };
 
-// The known body closest to the candidate when its score reaches 0.72, else the candidate.
+// Whether a known body may stand for the candidate: the same kind of body ("Ủy ban nhân
+// dân", "Tòa án nhân dân", "Sở", …) and the same place, or no place on either side (a
+// misread letter of the place allowed). A close score alone never turns one body into another.
+bool same_body(std::string_view candidate, std::string_view known);
+
+// The known body closest to the candidate when its score reaches 0.72 and it is the same
+// body (same_body), else the candidate.
 IssuerMatch match_known_issuer(std::string_view candidate, const std::vector<std::string>& known_issuers);
 
 // The score of one known body against the candidate (step 2 of match_known_issuer), or
@@ -58,8 +64,12 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 // find_issuer), or nothing. The header is the lines above the code line, or the first
 // 8 lines when no code was found, and never reaches the type line, a number label, a
 // subject line or the body. Names wrapped over two lines are joined first; the place line
-// under a body's line ("TỈNH BẮC NINH") is joined to it. A subject, the motto or a place
-// and date line is never the issuing body: with no other line the issuer is absent.
+// under a body's line ("TỈNH BẮC NINH") is joined to it; a body without a place takes its
+// parent's place, else the place of the enacting line or of the "TM." line (a bare council
+// or committee, last, the province of the place-and-date line). Abbreviations are expanded
+// and the name written in official capitalisation; a joint document joins its bodies with
+// " - ". A subject, a title, the motto or a place and date line is never the issuing body:
+// with no other line the issuer is absent.
 std::optional<std::string> issuer_candidate(const std::vector<std::string>& lines,
                                             std::optional<std::size_t> code_line,
                                             std::optional<std::size_t> type_line = std::nullopt);

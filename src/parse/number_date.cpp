@@ -14,6 +14,7 @@ constexpr std::size_t CODE_SEARCH_LINES = 30;
 constexpr std::size_t DATE_HEADER_LINES = 15;
 
 constexpr std::array<std::string_view, 2> REFERENCE_PREFIXES{"căn cứ", "theo "};
+constexpr std::array<std::string_view, 1> BODY_REASON_PREFIXES{"xét "};
 
 // Not one of the Part's patterns: the common start of RE_DATE_WORDS and RE_DATE_NUMERIC.
 // The OCR repairs only turn misread ones into digits and insert blanks, so they can never
@@ -75,7 +76,10 @@ std::optional<CodeMatch> find_code(const std::vector<std::string>& lines) {
         if (!line_start.matches(lines[i])) continue;
         if (auto found = match_code_line(lines, i)) return found;
     }
+    // A number cited in the body ("… tại Tờ trình số 175/TTr-NV …") is not the document's.
+    const text::Pattern& body = compiled<RE_BODY_START>();
     for (std::size_t i = 0; i < limit; ++i) {
+        if (body.matches(lines[i]) || lower_starts_with_any(lines[i], BODY_REASON_PREFIXES)) break;
         if (auto found = match_code_line(lines, i)) return found;
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "parse/field.h"
 #include "parse/issuer.h"
+#include "parse/layout.h"
 #include "parse/lines.h"
 #include "parse/number_date.h"
 #include "parse/signer.h"
@@ -14,14 +15,35 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
                             const std::vector<std::string>& known_issuers) {
     RecognitionResult result;
     const PreparedText prepared = split_clean_lines(text);
-    const std::vector<std::string>& lines = prepared.lines;
+    const std::vector<std::string> lines = layout_lines(prepared.normalized);
 
     std::optional<std::size_t> code_line;
     if (auto code = find_code(lines)) {
-        result.code = std::move(code->code);
+        result.code = repair_code_symbols(strip_glued_date_word(code->code));
         code_line = code->line;
     }
-    result.date = find_date(lines, code_line);
+    // A judgment or an old act carries its number in its type line ("BẢN ÁN 60/2024/DS-PT
+    // NGÀY …"); a number found further down is a cited one.
+    if (auto titled = number_in_type_line(lines); titled && (!code_line || *code_line > titled->line)) {
+        result.code = repair_code_symbols(titled->code);
+        code_line = titled->line;
+    }
+    // The date phrase is often cut over lines of the right column, which the layout puts
+    // apart; the lines as written keep it whole.
+    {
+        std::vector<std::string> written;
+        for (std::size_t i = 0; i < prepared.lines.size(); ++i) {
+            if (const std::size_t skip = running_head_lines(prepared.lines, i)) {
+                i += skip - 1;
+                continue;
+            }
+            written.push_back(prepared.lines[i]);
+        }
+        const auto written_code = find_code(written);
+        result.date =
+            find_date(written, written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
+        if (!result.date) result.date = find_date(lines, code_line);
+    }
 
     const TypeFinding type = find_type(lines, result.code, known_types);
     result.type = type.type;

@@ -22,7 +22,10 @@ struct SignerFinding {
     std::optional<std::string> signer;
 };
 
-// The lowest position line among the last 30 lines, and the name a few lines under it.
+// The lowest signing block of the body, wherever it stands (also before an annex): the cell
+// with a position title (after a mark such as "KT.", "TM.", "THỪA LỆNH"), whose position is
+// the last title of its upper-case run with the body it heads, and the name after it in the
+// same cell or a few cells under it ("(Đã ký)", ranks and academic titles passed over).
 // Lines above `body_start` (the header, the title and the authority line under it) are
 // never read: a position named there is not a signing block.
 SignerFinding find_signer(const std::vector<std::string>& lines, std::size_t body_start = 0);

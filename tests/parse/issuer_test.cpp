@@ -58,28 +58,28 @@ TEST(IssuerCandidate, ChoosesCleansAndRecasesTheHeaderLine) {
         {"place line under a matching line joined to it", "ỦY BAN NHÂN DÂN\nTỈNH BẮC NINH\nSố: 15/QĐ-UBND",
          "Ủy ban nhân dân tỉnh Bắc Ninh"},
         {"place line joined to the line above", "HỘI ĐỒNG NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1/NQ-HĐND",
-         "Hội Đồng nhân dân Tỉnh Bắc Ninh"},
-        {"last matching line wins", "CÔNG AN TỈNH BẮC NINH\nPHÒNG CẢNH SÁT CƠ ĐỘNG\nSố: 1/PC06",
-         "Phòng Cảnh sát cơ động"},
+         "Hội đồng nhân dân tỉnh Bắc Ninh"},
+        {"last matching line wins, with its parent's place",
+         "CÔNG AN TỈNH BẮC NINH\nPHÒNG CẢNH SÁT CƠ ĐỘNG\nSố: 1/PC06", "Phòng Cảnh sát cơ động tỉnh Bắc Ninh"},
         {"last matching line wins over an earlier pattern", "BỘ CÔNG AN\nCỤC CẢNH SÁT GIAO THÔNG\nSố: 1/C08",
-         "Cục Cảnh sát Giao Thông"},
+         "Cục Cảnh sát giao thông"},
         {"CSCD as a word", "TIỂU ĐOÀN CẢNH SÁT CƠ ĐỘNG (CSCD)\nSố: 1", "Tiểu đoàn Cảnh sát cơ động CSCĐ"},
         {"acronyms and code tokens stay", "ĐỘI K02 - PC06 CÔNG AN TỈNH\nSố: 1",
          "Đội K02 - PC06 Công an Tỉnh"},
-        {"acronym first", "UBND HUYỆN YÊN PHONG\nSố: 1", "UBND Huyện Yên Phong"},
+        {"acronym first", "UBND HUYỆN YÊN PHONG\nSố: 1", "Ủy ban nhân dân huyện Yên Phong"},
         {"army command", "BỘ TƯ LỆNH CẢNH SÁT CƠ ĐỘNG\nSố: 1", "Bộ Tư lệnh Cảnh sát cơ động"},
         {"ministry", "BỘ CÔNG AN\nSố: 1", "Bộ Công an"},
         {"court without a pattern takes its own line and the place under it",
-         "TÒA ÁN NHÂN DÂN\nHUYỆN GIA LÂM\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Tòa Án nhân dân Huyện Gia Lâm"},
+         "TÒA ÁN NHÂN DÂN\nHUYỆN GIA LÂM\nTHÀNH PHỐ HÀ NỘI\nSố: 1", "Tòa án nhân dân huyện Gia Lâm"},
         {"line of four characters not retained", "UBND\nSố: 1", std::nullopt},
         {"fewer than four letters", "A.B.C-123\nSố: 1", std::nullopt},
         {"mostly digits and marks", "----- 12345 -----\nMã ĐVQHNS 1234567890\nSố: 1", std::nullopt},
-        {"leading number removed", "1. SỞ TƯ PHÁP\nSố: 1", "Sở Tư Pháp"},
+        {"leading number removed", "1. SỞ TƯ PHÁP\nSố: 1", "Sở Tư pháp"},
         {"noise marks become blanks", "ỦY BAN|||NHÂN DÂN\nSố: 1", "Ủy ban nhân dân"},
         {"marks at both ends stripped", "___ỦY BAN NHÂN DÂN___ .\nSố: 1", "Ủy ban nhân dân"},
         {"motto words without hyphens", "ĐỘC LẬP TỰ DO\nSố: 1", std::nullopt},
         {"code on the first line leaves no header", "Số: 1/QĐ\nỦY BAN NHÂN DÂN", std::nullopt},
-        {"without a code the first eight lines", "BỘ TƯ PHÁP\nKính gửi: Các Sở Tư pháp", "Bộ Tư Pháp"},
+        {"without a code the first eight lines", "BỘ TƯ PHÁP\nKính gửi: Các Sở Tư pháp", "Bộ Tư pháp"},
         {"without a code nothing past line 8", "12\n34\n56\n78\n90\n11\n22\n33\nỦY BAN NHÂN DÂN TỈNH",
          std::nullopt},
     };
@@ -105,7 +105,7 @@ struct MatchRow {
 TEST(MatchKnownIssuer, PicksTheClosestKnownBodyAboveTheThreshold) {
     const Texts bac_ninh{"Công an tỉnh Bắc Ninh"};
     const MatchRow rows[] = {
-        {"same text ignoring case", "Công an Tỉnh Bắc Ninh", bac_ninh, "Công an tỉnh Bắc Ninh", 1.0f},
+        {"same text ignoring case", "Công an tỉnh Bắc Ninh", bac_ninh, "Công an tỉnh Bắc Ninh", 1.0f},
         {"equal keys", "Cong an Tinh Bac Ninh", bac_ninh, "Công an tỉnh Bắc Ninh", 1.0f},
         {"one letter off", "Công an Tỉnh Bắc Nimh", bac_ninh, "Công an tỉnh Bắc Ninh", 0.98333f},
         {"below the threshold",
@@ -116,9 +116,9 @@ TEST(MatchKnownIssuer, PicksTheClosestKnownBodyAboveTheThreshold) {
         {"digit runs differ", "Trung đoàn 1", {"Trung đoàn 2"}, "Trung đoàn 1", 0.0f},
         {"same shape without digits passes", "Trung đoàn A", {"Trung đoàn B"}, "Trung đoàn B", 0.75417f},
         {"known body without digits is compared", "Trung đoàn 1", {"Trung đoàn"}, "Trung đoàn", 0.81167f},
-        {"no known bodies", "Sở Tư Pháp", {}, "Sở Tư Pháp", 0.0f},
+        {"no known bodies", "Sở Tư pháp", {}, "Sở Tư pháp", 0.0f},
         {"first exact match",
-         "Công an Tỉnh Bắc Ninh",
+         "Công an tỉnh Bắc Ninh",
          {"CÔNG AN TỈNH BẮC NINH", "Công an tỉnh Bắc Ninh"},
          "CÔNG AN TỈNH BẮC NINH",
          1.0f},
@@ -133,6 +133,21 @@ TEST(MatchKnownIssuer, PicksTheClosestKnownBodyAboveTheThreshold) {
          "Công an tỉnh Bắc Ninh",
          0.98333f},
         {"candidate without letters or digits", "!!!", {"Công an"}, "!!!", 0.0f},
+        {"another kind of body in the same place is never taken",
+         "Ủy ban nhân dân tỉnh Nghệ An",
+         {"Tòa án nhân dân tỉnh Nghệ An"},
+         "Ủy ban nhân dân tỉnh Nghệ An",
+         0.0f},
+        {"the same kind of body in another place is never taken",
+         "Công an tỉnh Bắc Ninh",
+         {"Công an tỉnh Bắc Giang"},
+         "Công an tỉnh Bắc Ninh",
+         0.0f},
+        {"a body without its place does not take one",
+         "Ủy ban nhân dân",
+         {"Ủy ban nhân dân tỉnh Bắc Ninh"},
+         "Ủy ban nhân dân",
+         0.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,8 +201,9 @@ TEST(MatchKnownIssuer, SkippingBodiesKeepsTheResultExact) {
                     best_score = *s;
                 }
             }
-            expected = best && best_score >= KNOWN_ISSUER_THRESHOLD ? IssuerMatch{*best, best_score}
-                                                                    : IssuerMatch{candidate, 0.0f};
+            expected = best && best_score >= KNOWN_ISSUER_THRESHOLD && same_body(candidate, *best)
+                           ? IssuerMatch{*best, best_score}
+                           : IssuerMatch{candidate, 0.0f};
         }
         const IssuerMatch got = match_known_issuer(candidate, known);
         SCOPED_TRACE(candidate);
@@ -232,7 +248,7 @@ TEST(FindIssuer, MatchesTheCandidateAgainstKnownBodies) {
         const auto lines = lines_of(form.text);
         EXPECT_EQ(find_issuer(lines, 1, {"Công an tỉnh Bắc Ninh"}),
                   std::optional<std::string>("Công an tỉnh Bắc Ninh"));
-        EXPECT_EQ(find_issuer(lines, 1, {}), std::optional<std::string>("Công an Tỉnh Bắc Ninh"));
+        EXPECT_EQ(find_issuer(lines, 1, {}), std::optional<std::string>("Công an tỉnh Bắc Ninh"));
         EXPECT_EQ(find_issuer(lines, 0, {"Công an tỉnh Bắc Ninh"}), std::nullopt);
     }
 }
@@ -244,10 +260,10 @@ TEST(IssuerCandidate, JoinsThePlaceLineToTheBodysLine) {
         {"city wrapped after its level", "ỦY BAN NHÂN DÂN\nTHÀNH PHỐ\nHÀ NỘI\nSố: 1",
          "Ủy ban nhân dân thành phố Hà Nội"},
         {"district", "ỦY BAN NHÂN DÂN\nHUYỆN YÊN PHONG\nSố: 1", "Ủy ban nhân dân huyện Yên Phong"},
-        {"lone acronym over its place", "UBND\nHUYỆN YÊN PHONG\nSố: 1", "UBND Huyện Yên Phong"},
+        {"lone acronym over its place", "UBND\nHUYỆN YÊN PHONG\nSố: 1", "Ủy ban nhân dân huyện Yên Phong"},
         {"town", "ỦY BAN NHÂN DÂN\nTHỊ XÃ SƠN TÂY\nSố: 1", "Ủy ban nhân dân thị xã Sơn Tây"},
         {"commune", "ỦY BAN NHÂN DÂN\nXÃ TÂN PHÚ\nSố: 1", "Ủy ban nhân dân xã Tân Phú"},
-        {"procuracy", "VIỆN KIỂM SÁT NHÂN DÂN\nTỈNH LẠNG SƠN\nSố: 1", "Viện Kiểm sát nhân dân tỉnh Lạng Sơn"},
+        {"procuracy", "VIỆN KIỂM SÁT NHÂN DÂN\nTỈNH LẠNG SƠN\nSố: 1", "Viện kiểm sát nhân dân tỉnh Lạng Sơn"},
         {"police", "CÔNG AN\nTỈNH BẮC NINH\nSố: 1", "Công an tỉnh Bắc Ninh"},
         {"flattened columns",
          "ỦY BAN NHÂN DÂN CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nQUẬN NINH KIỀU Độc lập - Tự "
@@ -255,26 +271,27 @@ TEST(IssuerCandidate, JoinsThePlaceLineToTheBodysLine) {
          "Ủy ban nhân dân quận Ninh Kiều"},
         {"marks before the body's line", "1. ỦY BAN|NHÂN DÂN\nTỈNH BẮC NINH\nSố: 1",
          "Ủy ban nhân dân tỉnh Bắc Ninh"},
-        {"a body's own line under a parent keeps its name", "UBND TỈNH BÌNH ĐỊNH\nSỞ Y TẾ\nSố: 1", "Sở Y Tế"},
+        {"a body's own line under a parent keeps its name", "UBND TỈNH BÌNH ĐỊNH\nSỞ Y TẾ\nSố: 1",
+         "Sở Y tế tỉnh Bình Định"},
         {"a party committee is no place", "ĐẢNG BỘ TỈNH BẮC GIANG\nHUYỆN ỦY LỤC NGẠN\n*\nSố 112-QĐ/HU",
-         "Huyện Ủy Lục Ngạn"},
+         "Huyện ủy Lục Ngạn"},
     };
     expect_candidates(rows);
 }
 
 TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
     const CandidateRow rows[] = {
-        {"one word then the rest", "BỘ\nTÀI CHÍNH\n-------\nSố: 1", "Bộ Tài Chính"},
+        {"one word then the rest", "BỘ\nTÀI CHÍNH\n-------\nSố: 1", "Bộ Tài chính"},
         {"one word, the rest and the place", "ỦY\nBAN NHÂN DÂN\nTỈNH SƠN LA\nSố: 1",
          "Ủy ban nhân dân tỉnh Sơn La"},
-        {"two words then a body's name", "VĂN PHÒNG\nCHÍNH PHỦ\nSố: 1", "Văn Phòng Chính Phủ"},
-        {"prime minister", "THỦ TƯỚNG\nCHÍNH PHỦ\nSố: 1", "Thủ Tướng Chính Phủ"},
-        {"first line ends in VÀ", "BỘ THÔNG TIN VÀ\nTRUYỀN THÔNG\nSố: 1", "Bộ Thông Tin và Truyền Thông"},
+        {"two words then a body's name", "VĂN PHÒNG\nCHÍNH PHỦ\nSố: 1", "Văn phòng Chính phủ"},
+        {"prime minister", "THỦ TƯỚNG\nCHÍNH PHỦ\nSố: 1", "Thủ tướng Chính phủ"},
+        {"first line ends in VÀ", "BỘ THÔNG TIN VÀ\nTRUYỀN THÔNG\nSố: 1", "Bộ Thông tin và Truyền thông"},
         {"second line begins with VÀ", "BỘ LAO ĐỘNG - THƯƠNG BINH\nVÀ XÃ HỘI\nSố: 1",
-         "Bộ Lao động - Thương Binh và Xã Hội"},
-        {"second line of one word", "BỘ KẾ HOẠCH VÀ ĐẦU\nTƯ\nSố: 1", "Bộ Kế Hoạch và Đầu Tư"},
+         "Bộ Lao động - Thương binh và Xã hội"},
+        {"second line of one word", "BỘ KẾ HOẠCH VÀ ĐẦU\nTƯ\nSố: 1", "Bộ Kế hoạch và Đầu tư"},
         {"web table split into single words",
-         "CHÍNH\nPHỦ\n-------\n|\nCỘNG\nHÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", "Chính Phủ"},
+         "CHÍNH\nPHỦ\n-------\n|\nCỘNG\nHÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", "Chính phủ"},
         {"the motto's first word cut off is not joined",
          "ỦY BAN NHÂN DÂN\nTỈNH SƠN LA\nCỘNG\nHÒA XÃ HỘI CHỦ "
          "NGHĨA VIỆT NAM\nSố: 1",
@@ -282,20 +299,27 @@ TEST(IssuerCandidate, JoinsANameWrappedOverTwoLines) {
         {"a place with its name takes no more", "ỦY BAN NHÂN DÂN\nHUYỆN ĐÔNG ANH\nKHẨN\nSố: 1",
          "Ủy ban nhân dân huyện Đông Anh"},
         {"a level at the end of the line takes its name", "UBND THÀNH PHỐ\nHỒ CHÍ MINH\nSố: 1",
-         "UBND Thành Phố Hồ Chí Minh"},
+         "Ủy ban nhân dân thành phố Hồ Chí Minh"},
         {"a level at the end of the line, then a body of its own", "UBND HUYỆN\nPHÒNG NỘI VỤ\nSố: 1",
-         "Phòng Nội Vụ"},
-        {"an urgency stamp is no part of a name", "BỘ Y TẾ\nKHẨN\nSố: 1", "Bộ Y Tế"},
-        {"two words over a body of its own", "UBND TỈNH\nSỞ TƯ PHÁP\nSố: 1", "Sở Tư Pháp"},
-        {"a line of dashes keeps the lines apart", "BỘ Y TẾ\n-------\nCỤC\nSố: 1", "Bộ Y Tế"},
+         "Phòng Nội vụ"},
+        {"an urgency stamp is no part of a name", "BỘ Y TẾ\nKHẨN\nSố: 1", "Bộ Y tế"},
+        {"two words over a body of its own", "UBND TỈNH\nSỞ TƯ PHÁP\nSố: 1", "Sở Tư pháp"},
+        {"a name with its place takes no heading under it", "ỦY BAN NHÂN DÂN HUYỆN MAI SƠN\nTHƯ NGỎ\nSố: 1",
+         "Ủy ban nhân dân huyện Mai Sơn"},
+        {"letters left apart by a broken copy give nothing", "TÒA ÁN NHÂN DÂN T I CAO\nSố: 1", std::nullopt},
+        {"a name wrapped after four words", "VIỆN KIỂM SÁT NHÂN DÂN\nTỐI CAO\nSố: 1",
+         "Viện kiểm sát nhân dân tối cao"},
+        {"a name wrapped at its dash", "BỘ LAO ĐỘNG -\nTHƯƠNG BINH VÀ XÃ HỘI\nSố: 1",
+         "Bộ Lao động - Thương binh và Xã hội"},
+        {"a line of dashes keeps the lines apart", "BỘ Y TẾ\n-------\nCỤC\nSố: 1", "Bộ Y tế"},
         {"the motto is never a fragment", "BỘ\nCỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1", std::nullopt},
-        {"mixed case is no fragment", "BỘ\nTài chính\nSố: 1", "Tài Chính"},
+        {"mixed case is no fragment", "BỘ\nTài chính\nSố: 1", std::nullopt},
         {"motto with the accent on the A", "BỘ NỘI VỤ\nCỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1",
-         "Bộ Nội Vụ"},
+         "Bộ Nội vụ"},
         {"motto with the accent on the A merged", "BỘ NỘI VỤ CỘNG HOÀ XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: 1",
-         "Bộ Nội Vụ"},
+         "Bộ Nội vụ"},
         {"party name merged into the header", "HUYỆN ỦY CHÂU THÀNH ĐẢNG CỘNG SẢN VIỆT NAM\nSố 45-KH/HU",
-         "Huyện Ủy Châu Thành"},
+         "Huyện ủy Châu Thành"},
     };
     expect_candidates(rows);
 }
@@ -319,15 +343,15 @@ TEST(IssuerCandidate, NeverTakesASubjectTypeMottoOrDateLine) {
         {"place and date line", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nHà Nội, ngày 5 tháng 3 năm 2024",
          std::nullopt, std::nullopt, std::nullopt},
         {"a body above the type line", "SỞ TƯ PHÁP\nQUYẾT ĐỊNH\nKHEN THƯỞNG TẬP THỂ", std::nullopt, 1,
-         "Sở Tư Pháp"},
+         "Sở Tư pháp"},
         {"lines under a number left blank", "SỞ KẾ HOẠCH VÀ ĐẦU TƯ\nSố: /TTr-SKHĐT\nDỰ THẢO TỜ TRÌNH",
-         std::nullopt, std::nullopt, "Sở Kế Hoạch và Đầu Tư"},
+         std::nullopt, std::nullopt, "Sở Kế hoạch và Đầu tư"},
         {"nothing under a number label", "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nSố: ..../TB\nBAN DỰ ÁN",
          std::nullopt, std::nullopt, std::nullopt},
         {"a legal basis ends the header", "Căn cứ Luật Tổ chức Chính phủ\nBỘ Y TẾ", std::nullopt,
          std::nullopt, std::nullopt},
         {"a body without a pattern is still taken", "TÒA ÁN NHÂN DÂN\nTỈNH THANH HÓA\nSố: 1", 2, std::nullopt,
-         "Tòa Án nhân dân Tỉnh Thanh Hóa"},
+         "Tòa án nhân dân tỉnh Thanh Hóa"},
     };
     for (const auto& row : rows) {
         for (const auto& form : both_forms(row.text)) {

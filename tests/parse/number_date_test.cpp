@@ -73,7 +73,10 @@ TEST(FindCode, ReadsTheNumberAndItsLine) {
         {"label inside a word", "Hồ sơ: 12/HS", std::nullopt},
         // Pass 1 looks only at lines beginning with "Số"; pass 2 at any line.
         {"line beginning with So wins", "Quyết định số 9/QĐ\nSố: 15/QĐ-UBND", "15/QĐ-UBND", 1},
-        {"any line in pass 2", "Thực hiện Công văn số 12/UBND-VP", "12/UBND-VP", 0},
+        {"any line in pass 2", "ỦY BAN NHÂN DÂN Số 12/UBND-VP", "12/UBND-VP", 0},
+        {"a document cited by the body is not the number", "Thực hiện Công văn số 12/UBND-VP", std::nullopt},
+        {"nor one cited after the body began", "Kính gửi: Sở Tư pháp\nXét Tờ trình số 175/TTr-NV",
+         std::nullopt},
         {"label line that only pass 2 reads", "Sổ tay\nVăn bản số 3/BC", "3/BC", 1},
         {"line 30 is too far", filler(30) + "Số: 1/QĐ", std::nullopt},
         {"line 29 is near enough", filler(29) + "Số: 1/QĐ", "1/QĐ", 29},
