@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "extract/text_counts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "text/legacy_vietnamese.h"
 #include "text/unicode.h"
 
 namespace kavelo::extract {
@@ -67,7 +69,53 @@ private:
 // NFC and before its letters are counted: changes to the text as a whole (for instance
 // converting a text in a legacy 8-bit Vietnamese encoding, shown as Latin letters, to
 // Unicode) belong here, so that recognition and search texts both gain.
-std::string finish_text(std::string text) { return text; }
+// Every extracted text passes here once it is valid NFC: a text typed in one of the old 8-bit
+// Vietnamese encodings (it shows as Latin-1 letters) becomes Unicode, so that recognition and
+// search see its words.
+std::string finish_text(std::string text) {
+    if (!text::looks_like_legacy_vietnamese(text)) return text;
+    return text::to_nfc(text::legacy_vietnamese_to_unicode(text));
+}
+
+// Whether a TXT file's first bytes are 8-bit text rather than UTF-8: bytes that are no UTF-8
+// and not one multi-byte sequence that is. Old Vietnamese encodings are such files; a UTF-8
+// file with a damaged byte still has its other letters as valid sequences.
+bool looks_eight_bit(std::string_view head) {
+    std::size_t valid_multi = 0, invalid = 0;
+    for (std::size_t i = 0; i < head.size();) {
+        const auto c = static_cast<unsigned char>(head[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (len != 0 && i + len > head.size()) break;  // a sequence cut at the piece's end
+        if (len != 0 && text::is_valid_utf8(head.substr(i, len))) {
+            ++valid_multi;
+            i += len;
+        } else {
+            ++invalid;
+            ++i;
+        }
+    }
+    return invalid > 0 && valid_multi == 0;
+}
+
+// Each byte as the Latin-1 character of its value, in UTF-8.
+std::string latin1_to_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::string clean_text(std::string_view raw) {
     TextCleaner cleaner;
@@ -88,11 +136,17 @@ Result<std::string> read_txt_file(const std::filesystem::path& path) {
     TextCleaner cleaner;
     std::vector<char> chunk(1u << 20);
     std::size_t total = 0;
+    std::optional<bool> eight_bit;  // decided on the first piece, for the whole file
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
         const auto n = static_cast<std::size_t>(in.gcount());
         total += n;
         if (total > TXT_SIZE_LIMIT) return Result<std::string>::failure(std::string(TXT_TOO_LARGE));
-        cleaner.feed(std::string_view(chunk.data(), n));
+        const std::string_view piece(chunk.data(), n);
+        if (!eight_bit) eight_bit = looks_eight_bit(piece);
+        if (*eight_bit)
+            cleaner.feed(latin1_to_utf8(piece));
+        else
+            cleaner.feed(piece);
     }
     if (in.bad())
         return Result<std::string>::failure(

@@ -92,6 +92,13 @@ TEST(ExtractText, TextFiles) {
         {"decomposed comes back composed", nfd, TWENTY},
         {"byte-order mark stays", "\xEF\xBB\xBF" + TWENTY, "\xEF\xBB\xBF" + TWENTY},
         {"invalid bytes replaced", "Quy\xff\xfet " + TWENTY, "Quy\xEF\xBF\xBD\xEF\xBF\xBDt " + TWENTY},
+        {"8-bit TCVN3 file becomes Unicode",
+         "Th\xABng t\xAD li\xAAn t\xDE"
+         "ch s\xE8 12 v\xAA vi\xD6"
+         "c \xAE\xA9t \xAE\xAAi",
+         "Thông tư liên tịch số 12 vê việc đât đêi"},
+        {"TCVN3 shown as Latin-1 becomes Unicode", "Th«ng t­ liªn tÞch sè 12 vª viÖc ®©t ®ªi",
+         "Thông tư liên tịch số 12 vê việc đât đêi"},
         {"digits of other scripts count",
          "Quyết định x \xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0",
          "Quyết định x \xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0"},
