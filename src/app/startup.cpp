@@ -63,6 +63,12 @@ fs::path resolve_data_dir() {
     return (ec ? here : absolute) / DATA_DIR_NAME;
 }
 
+platform::InstanceLock lock_data_dir(const fs::path& data_dir) {
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);  // a failure shows as the lock's own
+    return platform::InstanceLock::take(data_dir);
+}
+
 LoadedStore load_store(const fs::path& data_dir) {
     const fs::path data_file = data_dir / std::string(store::DATA_FILE);
     const fs::path bak_file = data_dir / std::string(store::DATA_BAK_FILE);
