@@ -35,7 +35,8 @@ bool path_exists(const fs::path& p) {
 }
 
 std::optional<model::Data> read_store(const fs::path& file) {
-    Result<std::string> bytes = platform::read_file(file);
+    // Only a regular file, read without blocking and within the data file's limit.
+    Result<std::string> bytes = platform::read_file(file, store::DATA_FILE_MAX_BYTES);
     if (!bytes) return std::nullopt;
     Result<model::Data> data = store::parse_data(*bytes);
     if (!data) return std::nullopt;

@@ -23,7 +23,17 @@ namespace {
 
 // The failures users meet, in the program's words. The same meaning comes as an errno value
 // on every system and, on Windows, also as a system error code.
-enum class Meaning { NONE, DISK_FULL, ACCESS_DENIED, READ_ONLY, IN_USE, NAME_TOO_LONG, NOT_FOUND, IS_FOLDER, IO };
+enum class Meaning {
+    NONE,
+    DISK_FULL,
+    ACCESS_DENIED,
+    READ_ONLY,
+    IN_USE,
+    NAME_TOO_LONG,
+    NOT_FOUND,
+    IS_FOLDER,
+    IO
+};
 
 struct MeaningText {
     Meaning meaning;
@@ -116,7 +126,8 @@ Meaning meaning_of(const std::error_code& ec) {
 // The system's text without the line break and full stop some systems end it with.
 std::string own_text(const std::error_code& ec) {
     std::string text = ec.message();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text;
 }

@@ -55,7 +55,8 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
     struct stat st {};
     errno = 0;
     if (::fstat(fd, &st) != 0) return R::failure(last_error_message());
-    if (S_ISDIR(st.st_mode)) return R::failure(error_message(std::make_error_code(std::errc::is_a_directory)));
+    if (S_ISDIR(st.st_mode))
+        return R::failure(error_message(std::make_error_code(std::errc::is_a_directory)));
     if (!S_ISREG(st.st_mode)) return R::failure(NOT_REGULAR_FILE_TEXT);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

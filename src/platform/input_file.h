@@ -13,7 +13,8 @@ namespace kavelo::platform {
 
 // Told when a path names a device, a pipe, a socket or anything else that is not a file
 // with bytes on a disk.
-inline constexpr const char* NOT_REGULAR_FILE_TEXT = "Không phải file thông thường (thiết bị, đường ống hoặc socket)";
+inline constexpr const char* NOT_REGULAR_FILE_TEXT =
+    "Không phải file thông thường (thiết bị, đường ống hoặc socket)";
 // Told, followed by the limit in MB and ")", when a file is larger than its reader takes.
 inline constexpr const char* FILE_TOO_LARGE_PREFIX = "File quá lớn (giới hạn ";
 

@@ -95,7 +95,7 @@ InstanceLock::~InstanceLock() { release(); }
 
 void InstanceLock::release() {
     if (handle_ == -1) return;
-    // Closing the last handle releases the lock.
+        // Closing the last handle releases the lock.
 #ifdef _WIN32
     CloseHandle(reinterpret_cast<HANDLE>(handle_));
 #else

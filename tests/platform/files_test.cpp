@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::platform {
@@ -51,6 +56,66 @@ TEST(ReadFile, ReturnsEveryByteOrTheSystemsMessage) {
     Result<std::string> missing = read_file(dir / "missing.json");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), error_message(std::make_error_code(std::errc::no_such_file_or_directory)));
+}
+
+TEST(ReadFile, RefusesAnythingButARegularFileWithoutBlocking) {
+    TempDir dir;
+    const fs::path fifo = dir / "data.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write_bytes(dir / "big", std::string(4096, 'x'));
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_directory(dir / "folder");
+    struct Row {
+        const char* name;
+        fs::path path;
+        std::uint64_t limit;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"a FIFO nobody writes to", fifo, UINT64_MAX, NOT_REGULAR_FILE_TEXT},
+        {"a link to an endless device", dir / "zero", 1u << 20, NOT_REGULAR_FILE_TEXT},
+        {"a folder", dir / "folder", UINT64_MAX,
+         error_message(std::make_error_code(std::errc::is_a_directory))},
+        {"over the limit", dir / "big", 4095, std::string(FILE_TOO_LARGE_PREFIX) + "1 MB)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Result<std::string> read = read_file(row.path, row.limit);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), row.error);
+    }
+    Result<std::string> at_limit = read_file(dir / "big", 4096);
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit->size(), 4096u);
+}
+
+TEST(ErrorMessage, NamesTheFailuresUsersMeetInVietnameseWithTheSystemsText) {
+    struct Row {
+        const char* name;
+        std::error_code code;
+        std::string vietnamese;
+    };
+    const std::vector<Row> rows = {
+        {"disk full", std::make_error_code(std::errc::no_space_on_device), "Ổ đĩa đã đầy"},
+        {"no permission", std::make_error_code(std::errc::permission_denied), "Không có quyền truy cập"},
+        {"read-only disk", std::make_error_code(std::errc::read_only_file_system), "Ổ đĩa chỉ cho phép đọc"},
+        {"in use", std::make_error_code(std::errc::device_or_resource_busy),
+         "File đang được chương trình khác sử dụng"},
+        {"path too long", std::make_error_code(std::errc::filename_too_long), "Đường dẫn quá dài"},
+        {"not found", std::make_error_code(std::errc::no_such_file_or_directory),
+         "Không tìm thấy file hoặc thư mục"},
+        {"a folder", std::make_error_code(std::errc::is_a_directory), "Đây là thư mục, không phải file"},
+        {"errno through the system category", std::error_code(ENOSPC, std::system_category()),
+         "Ổ đĩa đã đầy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string own = row.code.message();
+        EXPECT_EQ(error_message(row.code), row.vietnamese + " (" + own + ")");
+    }
+    // Anything else keeps the system's own words.
+    const std::error_code other = std::make_error_code(std::errc::invalid_argument);
+    EXPECT_EQ(error_message(other), other.message());
 }
 
 TEST(WriteFileSynced, CreatesOrTruncatesAndFailsInAMissingFolder) {

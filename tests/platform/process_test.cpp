@@ -95,9 +95,12 @@ TEST(RunProcess, MissingOrUnusableProgramIsAnError) {
         std::string error;
     };
     const std::vector<Row> rows = {
-        {"no such file", dir / "missing", kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
-        {"not executable", dir / "not-executable", kavelo::testing::os_error_text(std::errc::permission_denied)},
-        {"bare name not in PATH", "kavelo-no-such-program-here", kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
+        {"no such file", dir / "missing",
+         kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
+        {"not executable", dir / "not-executable",
+         kavelo::testing::os_error_text(std::errc::permission_denied)},
+        {"bare name not in PATH", "kavelo-no-such-program-here",
+         kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

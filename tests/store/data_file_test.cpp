@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "model/search_text.h"
+#include "platform/new_file.h"
+#include "store/data_writer.h"
 #include "store/json_text.h"
+#include "support/failing_sink.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::store {
@@ -345,7 +349,7 @@ TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
         StoreLocation missing{tmp_ / "no" / "such", true};
         auto st = save_data(missing, store_with("x"));
         ASSERT_FALSE(st.ok());
-        EXPECT_EQ(st.error(), "No such file or directory");
+        EXPECT_EQ(st.error(), testing::os_error_text(std::errc::no_such_file_or_directory));
         return;
     }
     ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
@@ -354,7 +358,7 @@ TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
     auto st = save_data(loc_, store_with("c"));
     fs::permissions(tmp_.path(), fs::perms::owner_all);
     ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error(), "Permission denied");
+    EXPECT_EQ(st.error(), testing::os_error_text(std::errc::permission_denied));
     EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("a")));
 }
@@ -370,6 +374,64 @@ TEST_F(SaveData, FailedRenameKeepsOldFileAndNewTextInTemp) {
     EXPECT_FALSE(st.error().empty());
     EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("b")));
     EXPECT_TRUE(fs::exists(tmp_ / "data.json" / "keep"));
+}
+
+TEST_F(SaveData, ADiskFullAtAnyPointKeepsDataFileAndBackupByteForByte) {
+    // Large enough for the threaded writer; cut at the first byte, inside a slice, between
+    // slices and at the very last byte.
+    const Data before = store_of(12000, 100, 50);
+    const Data after = store_of(12001, 100, 50);
+    const std::size_t total = data_to_json(after).size();
+    struct Row {
+        const char* name;
+        std::size_t limit;
+    };
+    const std::vector<Row> rows = {
+        {"nothing written", 0},
+        {"one byte", 1},
+        {"a megabyte and a bit", (1u << 20) + 7},
+        {"all but the last byte", total - 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        StoreLocation loc{dir.path(), true};
+        ASSERT_TRUE(save_data(loc, store_with("bản cũ nhất")).ok());
+        ASSERT_TRUE(save_data(loc, before).ok());
+        const std::string data_bytes = read_bytes(dir / "data.json");
+        const std::string bak_bytes = read_bytes(dir / "data.json.bak");
+
+        const Status st = save_data_with(loc, after, testing::disk_full_after(row.limit));
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error(), testing::FailAfterSink::disk_full_text());
+        EXPECT_EQ(read_bytes(dir / "data.json"), data_bytes);
+        EXPECT_EQ(read_bytes(dir / "data.json.bak"), bak_bytes);
+        EXPECT_FALSE(fs::exists(dir / "data.json.bak.tmp"));
+        EXPECT_TRUE(loc.data_file_ok);
+    }
+}
+
+TEST_F(SaveData, AFailedRenameKeepsTheOlderBackup) {
+    ASSERT_TRUE(save_data(loc_, store_with("một")).ok());
+    ASSERT_TRUE(save_data(loc_, store_with("hai")).ok());
+    SaveHooks hooks;
+    const std::string refused =
+        platform::error_message(std::make_error_code(std::errc::device_or_resource_busy));
+    hooks.rename = [&](const fs::path& from, const fs::path& to) -> Status {
+        if (to.filename() == "data.json") return Status::failure(refused);
+        return platform::rename_over(from, to);
+    };
+    const Status st = save_data_with(loc_, store_with("ba"), hooks);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error(), refused);
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("hai")));
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("một")));
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("ba")));
+    EXPECT_FALSE(fs::exists(tmp_ / "data.json.bak.tmp"));
+
+    // The next save that gets through moves the backup on by one.
+    ASSERT_TRUE(save_data(loc_, store_with("bốn")).ok());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("hai")));
 }
 
 TEST_F(SaveData, WritesTheSameBytesAtEverySize) {
@@ -395,7 +457,7 @@ TEST_F(SaveData, NeverWritesThroughALinkPlantedInTheFolder) {
     const std::vector<Row> rows = {
         {"link at the temporary file to a file", "data.json.tmp", true},
         {"link at the temporary file to a missing file", "data.json.tmp", false},
-        {"link at the backup's link name", "data.json.bak.link", true},
+        {"link at the backup's second name", "data.json.bak.tmp", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
