@@ -84,7 +84,7 @@ Meaning windows_meaning(int value) {
     switch (static_cast<DWORD>(value)) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
+        case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack
             return Meaning::DISK_FULL;
         case ERROR_ACCESS_DENIED:
         case ERROR_PRIVILEGE_NOT_HELD:
@@ -102,7 +102,7 @@ Meaning windows_meaning(int value) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
             return Meaning::NOT_FOUND;
-        case ERROR_DIRECTORY_NOT_SUPPORTED:
+        case 336:  // ERROR_DIRECTORY_NOT_SUPPORTED, which mingw's headers lack
             return Meaning::IS_FOLDER;
         case ERROR_CRC:
         case ERROR_READ_FAULT:
@@ -157,54 +157,6 @@ Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t m
     return InputFile::read_whole(path, max_bytes);
 }
 
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-#ifdef _WIN32
-    HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return Status::failure(error_message(std::error_code(GetLastError(), std::system_category())));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
-        DWORD written = 0;
-        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
-            auto err = GetLastError();
-            CloseHandle(h);
-            return Status::failure(error_message(std::error_code(err, std::system_category())));
-        }
-        done += written;
-    }
-    if (!FlushFileBuffers(h)) {
-        auto err = GetLastError();
-        CloseHandle(h);
-        return Status::failure(error_message(std::error_code(err, std::system_category())));
-    }
-    CloseHandle(h);
-    return {};
-#else
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno_failure();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Status failed = errno_failure();
-            ::close(fd);
-            return failed;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        Status failed = errno_failure();
-        ::close(fd);
-        return failed;
-    }
-    ::close(fd);
-    return {};
-#endif
-}
-
 bool can_sync_file_system() {
 #ifdef __linux__
     return true;
@@ -254,26 +206,6 @@ Status copy_file_replace(const std::filesystem::path& from, const std::filesyste
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return Status::failure(error_message(ec));
     return {};
-}
-
-Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto link = to;
-    link += ".link";
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
-    std::filesystem::create_hard_link(from, link, ec);
-    if (!ec) {
-        if (replace_file(link, to).ok()) return {};
-        std::filesystem::remove(link, ec);
-    }
-    return copy_file_replace(from, to);
-}
-
-Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    auto tmp = path;
-    tmp += ".tmp";
-    if (auto st = write_file_synced(tmp, bytes); !st) return st;
-    return replace_file(tmp, path);
 }
 
 }  // namespace kavelo::platform

@@ -25,25 +25,11 @@ std::string last_error_message();
 // and a larger file, is refused without blocking and without reading it).
 Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes = UINT64_MAX);
 
-// Creates or truncates `path`, writes `bytes`, flushes them to stable storage and closes
-// the file. On failure the file may hold part of the bytes; the caller never writes in
-// place over a file it must keep.
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
-
 // Renames `from` over `to` atomically, replacing `to`; then flushes the folder entry.
 Status replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Copies `from` to `to`, replacing `to`.
 Status copy_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Makes `to` hold the current content of `from`, replacing `to`. Where the file system
-// allows, `to` becomes a second name of the same file (a hard link put in place by a rename),
-// which costs nothing for a large file; otherwise a copy. Only valid for files that are
-// never written in place afterwards.
-Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Writes `bytes` to `path` through `path` + ".tmp": write, sync, rename.
-Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether sync_file_system can flush many new files at once, so that each need not be
 // synced on its own.

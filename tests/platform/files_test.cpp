@@ -1,5 +1,4 @@
-// Whole-file reads and writes, the atomic replace and the kept copy, on real files in a
-// temporary folder.
+// Whole-file reads, the atomic replace and the copy, on real files in a temporary folder.
 
 #include "platform/files.h"
 
@@ -118,19 +117,6 @@ TEST(ErrorMessage, NamesTheFailuresUsersMeetInVietnameseWithTheSystemsText) {
     EXPECT_EQ(error_message(other), other.message());
 }
 
-TEST(WriteFileSynced, CreatesOrTruncatesAndFailsInAMissingFolder) {
-    TempDir dir;
-    const fs::path path = dir / "data.json";
-    ASSERT_TRUE(write_file_synced(path, "a longer first content").ok());
-    EXPECT_EQ(read_bytes(path), "a longer first content");
-    ASSERT_TRUE(write_file_synced(path, "short").ok());
-    EXPECT_EQ(read_bytes(path), "short");
-
-    Status failed = write_file_synced(dir / "no_such_folder" / "data.json", "x");
-    ASSERT_FALSE(failed.ok());
-    EXPECT_FALSE(failed.error().empty());
-}
-
 TEST(ReplaceFile, PutsTheSourceInPlaceOrLeavesTheTargetAlone) {
     TempDir dir;
     const fs::path from = dir / "data.json.tmp";
@@ -146,21 +132,6 @@ TEST(ReplaceFile, PutsTheSourceInPlaceOrLeavesTheTargetAlone) {
     EXPECT_EQ(read_bytes(to), "new");
 }
 
-TEST(WriteFileAtomic, WritesThroughItsTemporaryFileAndKeepsTheOldFileOnFailure) {
-    TempDir dir;
-    const fs::path path = dir / "settings.json";
-    write_bytes(path, "{\"autoOcr\":true}");
-    ASSERT_TRUE(write_file_atomic(path, "{\"autoOcr\":false}").ok());
-    EXPECT_EQ(read_bytes(path), "{\"autoOcr\":false}");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"settings.json"}));
-
-    // A folder where the temporary file would go makes the write fail before the rename.
-    fs::create_directory(dir / "settings.json.tmp");
-    write_bytes(dir / "settings.json.tmp" / "inside", "x");
-    EXPECT_FALSE(write_file_atomic(path, "lost").ok());
-    EXPECT_EQ(read_bytes(path), "{\"autoOcr\":false}");
-}
-
 TEST(CopyFileReplace, OverwritesTheTargetAndFailsForAMissingSource) {
     TempDir dir;
     write_bytes(dir / "a.pdf", "first");
@@ -171,45 +142,6 @@ TEST(CopyFileReplace, OverwritesTheTargetAndFailsForAMissingSource) {
 
     EXPECT_FALSE(copy_file_replace(dir / "missing.pdf", dir / "b.pdf").ok());
     EXPECT_EQ(read_bytes(dir / "b.pdf"), "first");
-}
-
-// The backup copy the data file keeps before each save: a second name of the same file, which
-// keeps the old content once the data file is replaced by a rename.
-TEST(KeepCopyAs, MakesAHardLinkThatKeepsTheOldContentAfterAReplace) {
-    TempDir dir;
-    const fs::path data = dir / "data.json";
-    const fs::path bak = dir / "data.json.bak";
-    write_bytes(data, "version 1");
-    write_bytes(bak, "an older backup");
-    write_bytes(dir / "data.json.bak.link", "left over from a stopped save");
-
-    ASSERT_TRUE(keep_copy_as(data, bak).ok());
-    EXPECT_TRUE(fs::equivalent(data, bak));
-    EXPECT_EQ(fs::hard_link_count(data), 2u);
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"data.json", "data.json.bak"}));
-
-    ASSERT_TRUE(write_file_atomic(data, "version 2").ok());
-    EXPECT_EQ(read_bytes(data), "version 2");
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_FALSE(fs::equivalent(data, bak));
-}
-
-TEST(KeepCopyAs, CopiesWhenTheLinkCannotBeMade) {
-    TempDir dir;
-    const fs::path data = dir / "data.json";
-    const fs::path bak = dir / "data.json.bak";
-    write_bytes(data, "version 1");
-    // A folder in the link's place, which cannot be removed, stops the hard link.
-    fs::create_directory(dir / "data.json.bak.link");
-    write_bytes(dir / "data.json.bak.link" / "inside", "x");
-
-    ASSERT_TRUE(keep_copy_as(data, bak).ok());
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_FALSE(fs::equivalent(data, bak));
-    EXPECT_EQ(fs::hard_link_count(data), 1u);
-
-    EXPECT_FALSE(keep_copy_as(dir / "missing.json", dir / "missing.json.bak").ok());
 }
 
 TEST(SyncFileSystem, FlushesAnExistingPathWhereItCan) {

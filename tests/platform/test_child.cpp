@@ -22,6 +22,7 @@
 #include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "write" && args.size() == 4) {
-        auto st = kavelo::platform::write_file_atomic(kavelo::platform::path_from_utf8(args[2]), args[3]);
+        auto st = kavelo::platform::write_new_file_atomic(kavelo::platform::path_from_utf8(args[2]), args[3]);
         return st ? 0 : 1;
     }
     if ((mode == "lock" || mode == "die") && args.size() == 3) {
