@@ -191,7 +191,9 @@ TEST(RunTesseract, Failures) {
         {"error output cut at 300 characters", "printf '" + long_error + "' >&2; exit 1",
          "Tesseract báo lỗi: " + std::string(300, 'e')},
         {"characters, not bytes", "printf 'lỗi ảnh' >&2; exit 1", "Tesseract báo lỗi: lỗi ảnh"},
-        {"cannot start", "", "Không chạy được Tesseract: " + kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
+        {"cannot start", "",
+         "Không chạy được Tesseract: " +
+             kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
         {"time limit", "exec sleep 30",
          "Tesseract chạy quá 1 giây nên đã bị dừng. Hãy thử lại hoặc chọn file rõ nét hơn."},
     };
