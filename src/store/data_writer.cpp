@@ -214,9 +214,10 @@ Status save_data_with(StoreLocation& location, const Data& data, const SaveHooks
     bool bak_pending = false;
     if (location.data_file_ok) {
         if (data_exists) bak_pending = keep_previous(data_path, bak_tmp_path);
-    } else if (data_exists) {
+    } else if (std::filesystem::is_regular_file(std::filesystem::symlink_status(data_path, ec))) {
         // data.json is one that start-up could not read: keep it aside before it is replaced,
-        // so whatever it still holds can be recovered by hand.
+        // so whatever it still holds can be recovered by hand. Anything but a regular file (a
+        // FIFO, a link) holds nothing to recover and is simply replaced.
         auto aside =
             location.dir / (std::string(DATA_FILE) + std::string(SET_ASIDE_MARK) + model::local_file_stamp());
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(aside, ec))) {

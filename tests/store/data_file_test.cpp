@@ -1,6 +1,7 @@
 #include "store/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -333,6 +334,24 @@ TEST_F(SaveData, ClearFlagLeavesBackupAndKeepsDamagedFileAside) {
     // From now on the backup follows data.json again.
     ASSERT_TRUE(save_data(loc_, store_with("sau")).ok());
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("mới")));
+}
+
+TEST_F(SaveData, ADataFileThatIsNoRegularFileIsReplacedWithoutACopy) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to an endless device");
+        TempDir dir;
+        if (fifo)
+            ASSERT_EQ(::mkfifo((dir / "data.json").c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", dir / "data.json");
+        StoreLocation loc{dir.path(), false};
+        ASSERT_TRUE(save_data(loc, store_with("mới")).ok());
+        EXPECT_EQ(read_bytes(dir / "data.json"), data_to_json(store_with("mới")));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"data.json"});
+    }
 }
 
 TEST_F(SaveData, UnreadableBackupDoesNotFailTheSave) {
