@@ -21,6 +21,8 @@
 #include "model/categories.h"
 #include "model/ids.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "store/backup_export.h"
@@ -87,8 +89,8 @@ model::Data make_store(const fs::path& store, std::size_t docs, std::size_t per_
         d.fileName = "van_ban_" + std::to_string(i) + ".pdf";
         d.fileType = "application/pdf";
         d.updatedAt = "2024-06-10T07:05:09.042Z";
-        (void)platform::write_file_synced(model::attachment_path(store, d.id, *d.fileName),
-                                          attachment_bytes(rng, per_file));
+        (void)platform::write_new_file_synced(model::attachment_path(store, d.id, *d.fileName),
+                                              attachment_bytes(rng, per_file));
         data.docs.push_back(std::move(d));
     }
     model::ensure_categories(data);
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
         platform::temp_dir() / ("kavelo-backup-bench-" + std::to_string(platform::current_process_id()));
     fs::path store = root / "store";
     fs::create_directories(store / "files");
+    // The store is locked as the program locks its data folder.
+    const platform::InstanceLock lock = platform::InstanceLock::take(store);
+    if (!lock.held()) {
+        std::fprintf(stderr, "%s\n", lock.error().c_str());
+        return 1;
+    }
 
     std::mt19937_64 rng(7);
     std::size_t per_file = total_mb * (1u << 20) / std::max<std::size_t>(docs, 1);

@@ -1,24 +1,32 @@
-// Prints the speed of reading and writing the data file for generated stores of
-// 1,000, 10,000 and 100,000 documents, with the comparison figures measured in the same run:
-// CPython's json.loads of the same file (each run in a fresh process, as the parse is), and a
-// plain write + fsync of the same bytes to a new file (the save's ratio: best of each, and the
-// median of the ratios of runs taken in turns).
+// Prints the speed of reading and writing the data file for generated stores (by default
+// 1,000, 10,000 and 100,000 documents), with the comparison figures measured in the same run:
+// CPython's json.loads of the same file (each run in a fresh process, as the parse is), and,
+// for the save, the least a safe save must do: write the same bytes to a new file, fsync it,
+// rename it over an old file of the same size and sync the folder. Save and reference run in
+// turns (A/B pairs); the line gives the minimum and median of each and the median of the
+// pairs' ratios, with the load average beside them.
 //
-//   data_file_bench [folder]   (default: a fresh folder under the temporary folder)
+//   data_file_bench [--load] [--docs N,N,...] [--pairs N] [folder]
+//     --load    one busy loop per core runs beside the measurements
+//     folder    default: a fresh folder under the temporary folder
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/sample_store.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "store/data_file.h"
 #include "store/json_text.h"
@@ -86,37 +94,116 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+double load_average() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// The fair reference of a save: new file, write, fsync, rename over the old file, folder sync.
+bool reference_save(const std::filesystem::path& dir, const std::string& bytes) {
+    const auto tmp = dir / "reference.json.tmp";
+    if (!platform::write_new_file_synced(tmp, bytes)) return false;
+    if (!platform::rename_over(tmp, dir / "reference.json")) return false;
+    platform::sync_folder(dir);
+    return true;
+}
+
+// One thread per core spinning until stopped: a busy machine beside the measurements.
+class BusyLoops {
+public:
+    explicit BusyLoops(bool on) {
+        if (!on) return;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            threads_.emplace_back([this] {
+                volatile std::uint64_t x = 0;
+                while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+            });
+    }
+    ~BusyLoops() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+std::vector<std::size_t> parse_sizes(const std::string& list) {
+    std::vector<std::size_t> out;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        out.push_back(std::strtoul(list.substr(at, comma - at).c_str(), nullptr, 10));
+        at = comma + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    fs::path dir =
-        argc > 1 ? fs::path(argv[1]) : platform::temp_dir() / ("kavelo-bench-" + std::to_string(getpid()));
+    bool load = false;
+    int pairs = 9;
+    std::vector<std::size_t> sizes = {1000, 10000, 100000};
+    fs::path dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--load") {
+            load = true;
+        } else if (arg == "--docs" && i + 1 < argc) {
+            sizes = parse_sizes(argv[++i]);
+        } else if (arg == "--pairs" && i + 1 < argc) {
+            pairs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            dir = arg;
+        }
+    }
+    const bool own_dir = dir.empty();
+    if (own_dir) dir = platform::temp_dir() / ("kavelo-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("%-8s %8s %9s %9s %6s %9s %9s %6s %6s %8s %6s\n", "docs", "file_MB", "parse_s", "py_loads",
-                "ratio", "save_s", "raw_fsync", "ratio", "med", "peak_MB", "xfile");
-    constexpr int RUNS = 5;
-    for (std::size_t n : {1000u, 10000u, 100000u}) {
+    // The folder is locked as the program locks its data folder.
+    const platform::InstanceLock lock = platform::InstanceLock::take(dir);
+    if (!lock.held()) {
+        std::fprintf(stderr, "%s\n", lock.error().c_str());
+        return 1;
+    }
+    std::printf("busy loops beside: %s, A/B pairs: %d\n", load ? "one per core" : "none", pairs);
+    std::printf("%-8s %8s %9s %9s %6s | %9s %9s %9s %9s %6s %6s %5s | %8s %6s\n", "docs", "file_MB",
+                "parse_s", "py_loads", "ratio", "save_min", "save_med", "ref_min", "ref_med", "min_r",
+                "med_r", "load", "peak_MB", "xfile");
+    for (std::size_t n : sizes) {
         model::Data data = bench::sample_store(n);
         store::StoreLocation loc{dir, true};
         const std::string bytes = store::data_to_json(data);
-        // Save against writing and fsync-ing the same bytes to a new file in the same folder,
-        // taken in turns so that both see the same disk; best and median ratio of the runs.
-        if (!store::save_data(loc, data).ok()) return 1;  // data.json exists, as in use
-        std::vector<double> save_s, raw_s, ratios;
-        for (int i = 0; i < RUNS; ++i) {
-            auto t = Clock::now();
-            if (!store::save_data(loc, data).ok()) return 1;
-            save_s.push_back(seconds_since(t));
-            std::error_code ignored;
-            fs::remove(dir / "raw.json", ignored);
-            t = Clock::now();
-            if (!platform::write_file_synced(dir / "raw.json", bytes).ok()) return 1;
-            raw_s.push_back(seconds_since(t));
-            ratios.push_back(save_s.back() / raw_s.back());
+        // Both start from an old file of the same size to replace, as in use.
+        if (!store::save_data(loc, data).ok()) return 1;
+        if (!reference_save(dir, bytes)) return 1;
+        std::vector<double> save_s, ref_s, ratios;
+        double load_sum = 0;
+        {
+            BusyLoops busy(load);
+            for (int i = 0; i < pairs; ++i) {
+                // Alternate which goes first, so neither always meets the other's write-back.
+                for (int k = 0; k < 2; ++k) {
+                    const bool save_turn = (k == 0) == (i % 2 == 0);
+                    auto t = Clock::now();
+                    if (save_turn) {
+                        if (!store::save_data(loc, data).ok()) return 1;
+                        save_s.push_back(seconds_since(t));
+                    } else {
+                        if (!reference_save(dir, bytes)) return 1;
+                        ref_s.push_back(seconds_since(t));
+                    }
+                }
+                ratios.push_back(save_s.back() / ref_s.back());
+                load_sum += load_average();
+            }
         }
-        const double save_best = *std::min_element(save_s.begin(), save_s.end());
-        const double raw_best = *std::min_element(raw_s.begin(), raw_s.end());
         // Parse: each run in a fresh child process, as the Python figure is taken.
         double parse_best = 1e9, peak = 0;
         for (int i = 0; i < 3; ++i) {
@@ -128,11 +215,14 @@ int main(int argc, char** argv) {
         }
         double py = python_loads_seconds(dir / "data.json", 3);
         double file_mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-        std::printf("%-8zu %8.2f %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %6.2f %8.1f %6.2f\n", n, file_mb,
-                    parse_best, py, py > 0 ? parse_best / py : 0.0, save_best, raw_best, save_best / raw_best,
-                    median(ratios), peak, peak / file_mb);
+        std::printf(
+            "%-8zu %8.2f %9.4f %9.4f %6.2f | %9.4f %9.4f %9.4f %9.4f %6.2f %6.2f %5.1f | %8.1f %6.2f\n", n,
+            file_mb, parse_best, py, py > 0 ? parse_best / py : 0.0, minimum(save_s), median(save_s),
+            minimum(ref_s), median(ref_s), minimum(save_s) / minimum(ref_s), median(ratios), load_sum / pairs,
+            peak, peak / file_mb);
+        std::fflush(stdout);
     }
     std::error_code ec;
-    if (argc <= 1) fs::remove_all(dir, ec);
+    if (own_dir) fs::remove_all(dir, ec);
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "extract/extract.h"
 #include "extract/tesseract.h"
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "text/unicode.h"
@@ -230,13 +231,13 @@ int main() {
     fs::create_directories(dir);
 
     auto pdf = dir / "trang_100.pdf";
-    (void)platform::write_file_synced(pdf, make_text_pdf(100));
+    (void)platform::write_new_file_synced(pdf, make_text_pdf(100));
     auto docx = dir / "lon.docx";
     make_docx(docx, 20000);
     std::string txt;
     while (txt.size() < 8u << 20) txt += std::string(PARAGRAPH) + "\n";
     auto txt_path = dir / "lon.txt";
-    (void)platform::write_file_synced(txt_path, txt);
+    (void)platform::write_new_file_synced(txt_path, txt);
 
     std::printf("%-28s %13s %12s\n", "case", "size", "best of 3");
     for (auto [name, path] : {std::pair{"pdf_text_layer_100_pages", pdf}, std::pair{"docx_large", docx},
@@ -253,7 +254,7 @@ int main() {
         const std::string nfd_paragraph = text::to_nfd(PARAGRAPH);
         while (big.size() + nfd_paragraph.size() + 1 <= extract::TXT_SIZE_LIMIT) big += nfd_paragraph + "\n";
         auto big_txt = dir / "gioi_han.txt";
-        (void)platform::write_file_synced(big_txt, big);
+        (void)platform::write_new_file_synced(big_txt, big);
         big.clear();
         big.shrink_to_fit();
         auto big_docx = dir / "gioi_han.docx";

@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fs::path dir = fs::temp_directory_path() / ("kavelo-frame-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "Kavelo");
+    // The data folder is locked as the program locks it, before its store is written.
+    const auto lock = kavelo::app::lock_data_dir(dir / "Kavelo");
+    if (!lock.held()) {
+        std::fprintf(stderr, "%s\n", lock.error().c_str());
+        return 1;
+    }
     write_store(dir / "Kavelo", n);
 
     QGuiApplication app(argc, argv);

@@ -15,6 +15,7 @@
 
 #include "model/doc_query.h"
 #include "model/records.h"
+#include "store/data_writer.h"
 #include "updater/release.h"
 #include "updater/updater_config.h"
 
@@ -88,6 +89,9 @@ struct AppState {
     // Where the update runs look for releases and which key they trust: the built-in values;
     // tests point it at a loopback server.
     updater::UpdaterConfig updater_config;
+    // The steps every save of data.json takes: the real ones; tests put a sink in place that
+    // fails as a full disk does.
+    store::SaveHooks save_hooks;
     std::size_t page = 0;
     bool auto_ocr = true;
     bool backup_busy = false;

@@ -7,6 +7,7 @@
 #include "model/doc_query.h"
 #include "model/search_text.h"
 #include "store/data_file.h"
+#include "store/data_writer.h"
 
 namespace kavelo::app {
 
@@ -17,7 +18,7 @@ bool save_data_and_report(AppState& state, MainWindow& window, const std::option
         if (doc) model::rebuild_search_text(*doc);
     }
     store::StoreLocation location{state.data_dir, state.data_file_ok};
-    const Status saved = store::save_data(location, state.data);
+    const Status saved = store::save_data_with(location, state.data, state.save_hooks);
     state.data_file_ok = location.data_file_ok;
     if (saved) return true;
     show_message(state, window, QString::fromUtf8(SAVE_FAILED_TITLE),

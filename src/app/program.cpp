@@ -1,7 +1,9 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -19,6 +21,7 @@
 #include "app/file_dialog_texts.h"
 #include "app/startup.h"
 #include "app/ui_dispatch.h"
+#include "platform/instance_lock.h"
 
 namespace kavelo::app {
 
@@ -45,6 +48,16 @@ void startup_message_handler(QtMsgType type, const QMessageLogContext& context, 
     } else {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
+}
+
+// Tells the user that another instance has the data folder: on standard error, and in a
+// message box when there is a screen to show it on.
+void report_instance_busy() {
+    std::fprintf(stderr, "%s\n", platform::INSTANCE_BUSY_TEXT);
+    std::fflush(stderr);
+    const QString platform_name = QGuiApplication::platformName();
+    if (platform_name == QStringLiteral("offscreen") || platform_name == QStringLiteral("minimal")) return;
+    QMessageBox::critical(nullptr, QStringLiteral("Kavelo"), QString::fromUtf8(platform::INSTANCE_BUSY_TEXT));
 }
 
 }  // namespace
@@ -86,9 +99,23 @@ int run_program(int argc, char** argv) {
     install_file_dialog_texts(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Kavelo/icons/kavelo.png")));
 
+    // One instance per data folder: the lock comes before anything in the folder is read,
+    // recovered or created, and is held until the process ends.
+    const std::filesystem::path data_dir = resolve_data_dir();
+    const platform::InstanceLock lock = lock_data_dir(data_dir);
+    if (lock.state() == platform::InstanceLock::State::BUSY) {
+        report_instance_busy();
+        return INSTANCE_BUSY_EXIT_CODE;
+    }
+    if (!lock.held()) {
+        // A folder where no lock file can be made cannot be saved to either; start-up goes on
+        // and every save reports that.
+        std::fprintf(stderr, "%s\n", lock.error().c_str());
+    }
+
     // The store loads on a worker while the window's QML loads; start-up waits for it before
     // anything reads the state.
-    std::future<PreparedStore> prepared = std::async(std::launch::async, prepare_store, resolve_data_dir());
+    std::future<PreparedStore> prepared = std::async(std::launch::async, prepare_store, data_dir);
     int code = 0;
     {
         UiDispatcher dispatcher;

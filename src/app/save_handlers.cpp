@@ -2,8 +2,6 @@
 
 #include <QString>
 #include <filesystem>
-#include <set>
-#include <system_error>
 #include <utility>
 
 #include "app/action_runs.h"
@@ -11,14 +9,12 @@
 #include "app/feedback.h"
 #include "app/handler_frame.h"
 #include "app/refresh.h"
-#include "model/attachments.h"
 #include "model/categories.h"
 #include "model/dates.h"
 #include "model/doc_query.h"
 #include "model/ids.h"
-#include "platform/files.h"
+#include "model/records.h"
 #include "platform/new_file.h"
-#include "platform/paths.h"
 #include "store/attachment_files.h"
 #include "text/unicode.h"
 
@@ -30,61 +26,43 @@ namespace {
 
 std::string trimmed(const QString& text) { return text::trim(text.toStdString()); }
 
-std::string code_key(std::string_view code) { return text::to_lower(text::trim(code)); }
-
-// Deletes this document's attachment files other than `keep`, sparing any file that another
-// document resolves to (ids can share a file stem).
-void remove_other_attachment_files(const fs::path& data_dir, const std::string& id, const std::string& keep,
-                                   const model::Data& store) {
-    const std::string prefix = model::safe_file_stem(id) + ".";
-    std::set<std::string> spared{keep};
-    for (const auto* list : {&store.docs, &store.trash})
-        for (const model::Doc& doc : *list)
-            if (doc.id != id)
-                if (auto path = store::existing_attachment_path(data_dir, doc))
-                    spared.insert(platform::path_to_utf8(path->filename()));
-    std::error_code ec;
-    fs::directory_iterator it(data_dir / "files", ec);
-    if (ec) return;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
-        const std::string name = text::make_valid_utf8(platform::path_to_utf8(it->path().filename()));
-        if (name.compare(0, prefix.size(), prefix) != 0 || spared.count(name)) continue;
-        std::error_code ignored;
-        fs::remove(it->path(), ignored);
-    }
+// Copies `picked` beside the document's attachment name, to be put in place once the save
+// that names it has succeeded. A failure names the side that failed.
+Result<store::PendingAttachment> stage_picked_file(const AppState& state, const std::string& id,
+                                                   const fs::path& picked) {
+    platform::CopyStep failed_step = platform::CopyStep::READ;
+    Result<store::PendingAttachment> staged =
+        store::stage_attachment(state.data_dir, id, picked, failed_step);
+    if (staged) return staged;
+    const char* prefix =
+        failed_step == platform::CopyStep::READ ? FILE_READ_FAILED_PREFIX : ATTACHMENT_STORE_FAILED_PREFIX;
+    return Result<store::PendingAttachment>::failure(prefix + staged.error());
 }
 
-// Puts a copy of `picked` in place as the document's attachment. The copy goes to a temporary
-// file first and replaces the destination by a rename; only then are the document's earlier
-// files removed, so a failure at any step keeps the earlier attachment.
-Result<StoredAttachment> store_picked_file(const AppState& state, const std::string& id,
-                                           const fs::path& picked) {
-    std::string name = text::make_valid_utf8(platform::path_to_utf8(picked.filename()));
-    if (name.empty()) name = std::string(model::DEFAULT_ATTACHMENT_NAME);
-    const fs::path dest = model::attachment_path(state.data_dir, id, name);
-    fs::path tmp = dest;
-    tmp += ".tmp";
-    std::error_code ignored;
-    if (Status copied = platform::copy_to_new_file(picked, tmp); !copied) {
-        fs::remove(tmp, ignored);
-        return Result<StoredAttachment>::failure(FILE_READ_FAILED_PREFIX + copied.error());
-    }
-    if (Status moved = platform::replace_file(tmp, dest); !moved) {
-        fs::remove(tmp, ignored);
-        return Result<StoredAttachment>::failure(ATTACHMENT_STORE_FAILED_PREFIX + moved.error());
-    }
-    remove_other_attachment_files(state.data_dir, id, platform::path_to_utf8(dest.filename()), state.data);
-    return StoredAttachment{name, model::mime_type_for(name)};
+// The attachment fields of a document, put back when the save that changed them failed.
+struct AttachmentFields {
+    bool hasFile = false;
+    std::optional<std::string> fileName;
+    std::optional<std::string> fileType;
+};
+
+AttachmentFields attachment_fields_of(const model::Doc& doc) {
+    return {doc.hasFile, doc.fileName, doc.fileType};
+}
+
+void put_back(model::Doc& doc, const AttachmentFields& fields) {
+    doc.hasFile = fields.hasFile;
+    doc.fileName = fields.fileName;
+    doc.fileType = fields.fileType;
 }
 
 // The first other active document whose number and symbol match `code`.
 const model::Doc* duplicate_of(const AppState& state, const std::string& code,
                                const std::optional<std::string>& editing_id) {
-    const std::string key = code_key(code);
+    const std::string key = model::code_key(code);
     for (const model::Doc& doc : state.data.docs) {
         if (editing_id && doc.id == *editing_id) continue;
-        if (code_key(doc.code) == key) return &doc;
+        if (model::code_key(doc.code) == key) return &doc;
     }
     return nullptr;
 }
@@ -148,16 +126,18 @@ void save_document(AppState& state, MainWindow& w, bool force) {
 
     const std::string id = form.editing_id ? *form.editing_id : model::new_record_id("doc");
 
+    // A new attachment is only copied here; the earlier one stays on disk until data.json
+    // no longer names it.
+    std::optional<store::PendingAttachment> pending;
     std::optional<StoredAttachment> attachment;
     if (form.picked_file) {
-        Result<StoredAttachment> stored = store_picked_file(state, id, *form.picked_file);
-        if (!stored) {
-            w.set_form_error_text(QString::fromStdString(stored.error()));
+        Result<store::PendingAttachment> staged = stage_picked_file(state, id, *form.picked_file);
+        if (!staged) {
+            w.set_form_error_text(QString::fromStdString(staged.error()));
             return;
         }
-        attachment = std::move(*stored);
-    } else if (form.attachment_removed) {
-        store::remove_attachment_files(state.data_dir, id, state.data);
+        pending = std::move(*staged);
+        attachment = StoredAttachment{pending->file_name, pending->mime};
     }
 
     values.type = w.form_type().toStdString();
@@ -167,8 +147,10 @@ void save_document(AppState& state, MainWindow& w, bool force) {
     values.position = trimmed(w.form_position());
     values.note = trimmed(w.form_note());
 
+    std::optional<AttachmentFields> earlier;
     if (form.editing_id) {
         if (model::Doc* doc = model::find_doc(state.data.docs, id)) {
+            earlier = attachment_fields_of(*doc);
             apply_form_to_doc(values, *doc, attachment, form.attachment_removed);
         }
     } else {
@@ -179,7 +161,22 @@ void save_document(AppState& state, MainWindow& w, bool force) {
     }
     model::ensure_categories(state.data);
 
-    if (save_data_and_report(state, w, id)) {
+    bool saved = save_data_and_report(state, w, id);
+    if (saved && pending) {
+        if (Status placed = store::commit_attachment(state.data_dir, id, *pending, state.data); !placed) {
+            // The earlier attachment is still in place: the record names it again, on disk too.
+            w.set_form_error_text(QString::fromUtf8(ATTACHMENT_STORE_FAILED_PREFIX) +
+                                  QString::fromStdString(placed.error()));
+            if (model::Doc* doc = model::find_doc(state.data.docs, id))
+                put_back(*doc, earlier.value_or(AttachmentFields{}));
+            static_cast<void>(save_data_and_report(state, w, id));
+            saved = false;
+        }
+    }
+    if (saved) {
+        if (form.attachment_removed && !pending) {
+            store::remove_attachment_files(state.data_dir, id, state.data);
+        }
         state.recognition_generation->fetch_add(1);
         state.form.reset();
         w.set_form_recognizing(false);
@@ -188,13 +185,14 @@ void save_document(AppState& state, MainWindow& w, bool force) {
         show_toast(w, QString::fromUtf8(DOCUMENT_SAVED_TOAST));
         return;
     }
+    // The earlier attachment is still the one on disk: the record in memory names it again,
+    // and the form keeps the user's attachment choice for the next attempt.
+    if (pending) store::discard_attachment(*pending);
+    if (model::Doc* doc = model::find_doc(state.data.docs, id))
+        put_back(*doc, earlier.value_or(AttachmentFields{}));
     // The record now exists in memory: saving again must update it, not add a second one.
     FormState kept = form;
     kept.editing_id = id;
-    kept.picked_file.reset();
-    kept.attachment_removed = false;
-    // The file just stored replaces the earlier one, which is gone from disk.
-    if (attachment) kept.existing_file = model::attachment_path(state.data_dir, id, attachment->file_name);
     state.form = std::move(kept);
     refresh_ui(state, w);
 }

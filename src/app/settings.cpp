@@ -32,7 +32,8 @@ bool auto_ocr_from_settings(std::string_view bytes) {
 }
 
 bool read_auto_ocr_setting(const std::filesystem::path& data_dir) {
-    const Result<std::string> bytes = platform::read_file(data_dir / std::string(SETTINGS_FILE));
+    const Result<std::string> bytes =
+        platform::read_file(data_dir / std::string(SETTINGS_FILE), SETTINGS_FILE_MAX_BYTES);
     if (!bytes) return true;
     return auto_ocr_from_settings(*bytes);
 }

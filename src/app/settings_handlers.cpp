@@ -49,10 +49,13 @@ void on_delete_category(AppState& s, MainWindow& w, bool is_type, const QString&
                      PendingAction{ActionKind::DELETE_CATEGORY, is_type, name.toStdString()});
 }
 
-void on_auto_ocr_changed(AppState& s, bool enabled) {
+void on_auto_ocr_changed(AppState& s, MainWindow& w, bool enabled) {
     s.auto_ocr = enabled;
-    // A failed write is not reported: the setting holds in memory until the program ends.
-    static_cast<void>(write_auto_ocr_setting(s.data_dir, enabled));
+    // The setting holds in memory until the program ends either way; a failed write is told
+    // in the recognition card's status line, beside the switch.
+    if (Status written = write_auto_ocr_setting(s.data_dir, enabled); !written)
+        w.set_test_recognition_text(QString::fromUtf8(SETTINGS_SAVE_FAILED_PREFIX) +
+                                    QString::fromStdString(written.error()));
 }
 
 void on_open_data_folder(const AppState& s) {
@@ -75,7 +78,7 @@ void run_delete_category(AppState& state, MainWindow& window, bool is_type, cons
 void install_settings_handlers(const SharedState& state, MainWindow& window) {
     window.install_on_add_category(handler_mut(state, window, on_add_category));
     window.install_on_delete_category(handler_mut(state, window, on_delete_category));
-    window.install_on_auto_ocr_changed(handler_state_mut(state, window, on_auto_ocr_changed));
+    window.install_on_auto_ocr_changed(handler_mut(state, window, on_auto_ocr_changed));
     window.install_on_open_data_folder(handler_state_read(state, window, on_open_data_folder));
 }
 

@@ -12,6 +12,10 @@
 
 namespace kavelo::app {
 
+// Shown in the recognition card's status line, followed by the system's text, when the
+// automatic recognition setting could not be written.
+inline constexpr const char* SETTINGS_SAVE_FAILED_PREFIX = "Không lưu được cài đặt: ";
+
 // Whether `list` holds `name` when ASCII letters are compared without case; every other
 // character, Vietnamese letters included, must match exactly.
 bool has_category(const std::vector<std::string>& list, std::string_view name);

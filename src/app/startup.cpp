@@ -35,7 +35,8 @@ bool path_exists(const fs::path& p) {
 }
 
 std::optional<model::Data> read_store(const fs::path& file) {
-    Result<std::string> bytes = platform::read_file(file);
+    // Only a regular file, read without blocking and within the data file's limit.
+    Result<std::string> bytes = platform::read_file(file, store::DATA_FILE_MAX_BYTES);
     if (!bytes) return std::nullopt;
     Result<model::Data> data = store::parse_data(*bytes);
     if (!data) return std::nullopt;
@@ -61,6 +62,12 @@ fs::path resolve_data_dir() {
     if (ec) here = ".";
     fs::path absolute = fs::absolute(here, ec);
     return (ec ? here : absolute) / DATA_DIR_NAME;
+}
+
+platform::InstanceLock lock_data_dir(const fs::path& data_dir) {
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);  // a failure shows as the lock's own
+    return platform::InstanceLock::take(data_dir);
 }
 
 LoadedStore load_store(const fs::path& data_dir) {

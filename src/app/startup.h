@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "model/records.h"
+#include "platform/instance_lock.h"
 
 namespace kavelo::app {
 
@@ -25,6 +26,10 @@ inline constexpr const char* FILES_DIR_NAME = "files";
 // "Kavelo" in the working directory, made absolute here so later changes of the working
 // directory do not move it.
 std::filesystem::path resolve_data_dir();
+
+// Creates the data folder when it is missing and takes its instance lock, which the caller
+// keeps for as long as it uses the folder. Nothing else in the folder is touched.
+platform::InstanceLock lock_data_dir(const std::filesystem::path& data_dir);
 
 struct LoadedStore {
     model::Data data;

@@ -14,16 +14,14 @@
 #include "model/categories.h"
 #include "model/dates.h"
 #include "model/doc_query.h"
+#include "model/records.h"
 #include "store/attachment_files.h"
-#include "text/unicode.h"
 
 namespace kavelo::app {
 
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
-
-std::string code_key(std::string_view code) { return text::to_lower(text::trim(code)); }
 
 // Writes the store, refreshes every view and shows `toast` when the write succeeded.
 void save_and_refresh(AppState& state, MainWindow& w, const char* toast) {
@@ -95,10 +93,10 @@ void restore_from_trash(AppState& state, MainWindow& window, const std::string& 
     auto& trash = state.data.trash;
     const std::optional<std::size_t> at = model::find_doc_index(trash, id);
     if (!at) return;
-    const std::string key = code_key(trash[*at].code);
+    const std::string key = model::code_key(trash[*at].code);
     if (!force && !key.empty()) {
         for (const model::Doc& active : state.data.docs) {
-            if (code_key(active.code) != key) continue;
+            if (model::code_key(active.code) != key) continue;
             const QString message = QStringLiteral("Số \"") + QString::fromStdString(key) +
                                     QString::fromUtf8("\" đã có ở văn bản \"") +
                                     QString::fromStdString(active.title) +

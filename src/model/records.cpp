@@ -1,5 +1,7 @@
 #include "model/records.h"
 
+#include "text/unicode.h"
+
 namespace kavelo::model {
 
 std::string relation_kind_label(std::string_view key) {
@@ -7,5 +9,7 @@ std::string relation_kind_label(std::string_view key) {
         if (kind.key == key) return std::string(kind.label);
     return std::string(RELATION_KINDS.back().label);
 }
+
+std::string code_key(std::string_view code) { return text::to_lower(text::trim(code)); }
 
 }  // namespace kavelo::model

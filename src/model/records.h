@@ -71,4 +71,8 @@ inline constexpr std::array<RelationKind, 5> RELATION_KINDS{{
 // The label of the kind whose key equals `key` byte for byte; "Liên quan" otherwise.
 std::string relation_kind_label(std::string_view key);
 
+// The key under which two documents' numbers and symbols count as the same: the code trimmed
+// and lower-cased (full Unicode lower-casing).
+std::string code_key(std::string_view code);
+
 }  // namespace kavelo::model

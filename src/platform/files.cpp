@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/input_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -19,9 +21,129 @@ namespace {
     return Status::failure(error_message(std::error_code(errno, std::generic_category())));
 }
 
+// The failures users meet, in the program's words. The same meaning comes as an errno value
+// on every system and, on Windows, also as a system error code.
+enum class Meaning {
+    NONE,
+    DISK_FULL,
+    ACCESS_DENIED,
+    READ_ONLY,
+    IN_USE,
+    NAME_TOO_LONG,
+    NOT_FOUND,
+    IS_FOLDER,
+    IO
+};
+
+struct MeaningText {
+    Meaning meaning;
+    const char* text;
+};
+
+constexpr MeaningText MEANING_TEXTS[] = {
+    {Meaning::DISK_FULL, "Ổ đĩa đã đầy"},
+    {Meaning::ACCESS_DENIED, "Không có quyền truy cập"},
+    {Meaning::READ_ONLY, "Ổ đĩa chỉ cho phép đọc"},
+    {Meaning::IN_USE, "File đang được chương trình khác sử dụng"},
+    {Meaning::NAME_TOO_LONG, "Đường dẫn quá dài"},
+    {Meaning::NOT_FOUND, "Không tìm thấy file hoặc thư mục"},
+    {Meaning::IS_FOLDER, "Đây là thư mục, không phải file"},
+    {Meaning::IO, "Lỗi đọc/ghi ổ đĩa"},
+};
+
+Meaning errno_meaning(int value) {
+    switch (value) {
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return Meaning::DISK_FULL;
+        case EACCES:
+        case EPERM:
+            return Meaning::ACCESS_DENIED;
+        case EROFS:
+            return Meaning::READ_ONLY;
+        case EBUSY:
+        case ETXTBSY:
+            return Meaning::IN_USE;
+        case ENAMETOOLONG:
+            return Meaning::NAME_TOO_LONG;
+        case ENOENT:
+            return Meaning::NOT_FOUND;
+        case EISDIR:
+            return Meaning::IS_FOLDER;
+        case EIO:
+            return Meaning::IO;
+        default:
+            return Meaning::NONE;
+    }
+}
+
+#ifdef _WIN32
+Meaning windows_meaning(int value) {
+    switch (static_cast<DWORD>(value)) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack
+            return Meaning::DISK_FULL;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return Meaning::ACCESS_DENIED;
+        case ERROR_WRITE_PROTECT:
+            return Meaning::READ_ONLY;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+            return Meaning::IN_USE;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return Meaning::NAME_TOO_LONG;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+            return Meaning::NOT_FOUND;
+        case 336:  // ERROR_DIRECTORY_NOT_SUPPORTED, which mingw's headers lack
+            return Meaning::IS_FOLDER;
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+            return Meaning::IO;
+        default:
+            return Meaning::NONE;
+    }
+}
+#endif
+
+Meaning meaning_of(const std::error_code& ec) {
+#ifdef _WIN32
+    if (ec.category() == std::system_category()) return windows_meaning(ec.value());
+#endif
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return errno_meaning(ec.value());
+    return Meaning::NONE;
+}
+
+// The system's text without the line break and full stop some systems end it with.
+std::string own_text(const std::error_code& ec) {
+    std::string text = ec.message();
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
 }  // namespace
 
-std::string error_message(const std::error_code& ec) { return ec.message(); }
+std::string error_message(const std::error_code& ec) {
+    const Meaning meaning = meaning_of(ec);
+    std::string own = own_text(ec);
+    for (const MeaningText& row : MEANING_TEXTS) {
+        if (row.meaning != meaning) continue;
+        if (own.empty()) return row.text;
+        return std::string(row.text) + " (" + own + ")";
+    }
+    return own;
+}
 
 std::string last_error_message() {
 #ifdef _WIN32
@@ -31,68 +153,8 @@ std::string last_error_message() {
 #endif
 }
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::string>::failure(error_message(std::error_code(errno, std::generic_category())));
-    std::string bytes;
-    char chunk[1 << 16];
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return Result<std::string>::failure(error_message(std::error_code(EIO, std::generic_category())));
-    return bytes;
-}
-
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-#ifdef _WIN32
-    HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return Status::failure(error_message(std::error_code(GetLastError(), std::system_category())));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
-        DWORD written = 0;
-        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
-            auto err = GetLastError();
-            CloseHandle(h);
-            return Status::failure(error_message(std::error_code(err, std::system_category())));
-        }
-        done += written;
-    }
-    if (!FlushFileBuffers(h)) {
-        auto err = GetLastError();
-        CloseHandle(h);
-        return Status::failure(error_message(std::error_code(err, std::system_category())));
-    }
-    CloseHandle(h);
-    return {};
-#else
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno_failure();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Status failed = errno_failure();
-            ::close(fd);
-            return failed;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        Status failed = errno_failure();
-        ::close(fd);
-        return failed;
-    }
-    ::close(fd);
-    return {};
-#endif
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    return InputFile::read_whole(path, max_bytes);
 }
 
 bool can_sync_file_system() {
@@ -151,26 +213,6 @@ Status copy_file_replace(const std::filesystem::path& from, const std::filesyste
     if (ec) return Status::failure(error_message(ec));
     return {};
 #endif
-}
-
-Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto link = to;
-    link += ".link";
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
-    std::filesystem::create_hard_link(from, link, ec);
-    if (!ec) {
-        if (replace_file(link, to).ok()) return {};
-        std::filesystem::remove(link, ec);
-    }
-    return copy_file_replace(from, to);
-}
-
-Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    auto tmp = path;
-    tmp += ".tmp";
-    if (auto st = write_file_synced(tmp, bytes); !st) return st;
-    return replace_file(tmp, path);
 }
 
 }  // namespace kavelo::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,35 +10,26 @@
 
 namespace kavelo::platform {
 
-// The system's message for an error code, in its own words.
+// The message users see for an error code: for the failures they meet (disk full, no
+// permission, a read-only disk, a file in use by another program, a path too long, not found,
+// a folder where a file was expected, a disk error) the program's Vietnamese text followed by
+// the system's own in parentheses; the system's text alone for any other. Windows error codes
+// (system category on Windows) and errno values are both understood.
 std::string error_message(const std::error_code& ec);
 
 // The message of the calling thread's last system error (errno, or GetLastError() on
 // Windows); an input/output error's when none was set.
 std::string last_error_message();
 
-// Reads a whole file. The error is the system's message.
-Result<std::string> read_file(const std::filesystem::path& path);
-
-// Creates or truncates `path`, writes `bytes`, flushes them to stable storage and closes
-// the file. On failure the file may hold part of the bytes; the caller never writes in
-// place over a file it must keep.
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+// Reads a whole regular file of at most `max_bytes` (InputFile::read_whole: anything else,
+// and a larger file, is refused without blocking and without reading it).
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes = UINT64_MAX);
 
 // Renames `from` over `to` atomically, replacing `to`; then flushes the folder entry.
 Status replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Copies `from` to `to`, replacing `to`.
 Status copy_file_replace(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Makes `to` hold the current content of `from`, replacing `to`. Where the file system
-// allows, `to` becomes a second name of the same file (a hard link put in place by a rename),
-// which costs nothing for a large file; otherwise a copy. Only valid for files that are
-// never written in place afterwards.
-Status keep_copy_as(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Writes `bytes` to `path` through `path` + ".tmp": write, sync, rename.
-Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether sync_file_system can flush many new files at once, so that each need not be
 // synced on its own.

@@ -22,6 +22,11 @@ namespace {
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 #endif
 
+std::string too_large_text(std::uint64_t max_bytes) {
+    const std::uint64_t mb = (max_bytes + (1u << 20) - 1) >> 20;
+    return std::string(FILE_TOO_LARGE_PREFIX) + std::to_string(mb) + " MB)";
+}
+
 }  // namespace
 
 Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path,
@@ -31,20 +36,64 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
 #ifdef _WIN32
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return R::failure(last_error_message());
-    f->handle_ = reinterpret_cast<std::intptr_t>(h);
+    if (h == INVALID_HANDLE_VALUE) {
+        // A folder cannot be opened this way; it is told as what it is.
+        const DWORD err = GetLastError();
+        std::error_code is_folder_ec;
+        if (err == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path, is_folder_ec))
+            return R::failure(error_message(std::make_error_code(std::errc::is_a_directory)));
+        return R::failure(error_message(std::error_code(static_cast<int>(err), std::system_category())));
+    }
+    f->handle_ = reinterpret_cast<std::intptr_t>(h);  // closed by the destructor from here on
+    if (GetFileType(h) != FILE_TYPE_DISK) return R::failure(NOT_REGULAR_FILE_TEXT);
 #else
     errno = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return R::failure(last_error_message());
     f->handle_ = fd;
-    // A folder opens for reading on POSIX; reading it fails later, as it should, with EISDIR.
+    struct stat st {};
+    errno = 0;
+    if (::fstat(fd, &st) != 0) return R::failure(last_error_message());
+    if (S_ISDIR(st.st_mode))
+        return R::failure(error_message(std::make_error_code(std::errc::is_a_directory)));
+    if (!S_ISREG(st.st_mode)) return R::failure(NOT_REGULAR_FILE_TEXT);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 #endif
     f->buffer_.resize(std::max<std::size_t>(buffer_size, 1));
     return f;
 }
 
+Result<std::string> InputFile::read_whole(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    using R = Result<std::string>;
+    auto file = open(path, 1);
+    if (!file) return R::failure(file.error());
+    auto size = (*file)->size();
+    if (!size) return R::failure(size.error());
+    if (*size > max_bytes) return R::failure(too_large_text(max_bytes));
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(*size));
+    std::size_t done = 0;
+    // One byte more than the limit tells a file that grew past it.
+    const std::uint64_t cap = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > max_bytes) return R::failure(too_large_text(max_bytes));
+            const std::uint64_t room = std::max<std::uint64_t>(bytes.size(), 1u << 16);
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() + room, cap)));
+        }
+        auto n = (*file)->read_some(done, bytes.data() + done, bytes.size() - done);
+        if (!n) return R::failure(n.error());
+        if (*n == 0) break;
+        done += *n;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 InputFile::~InputFile() {
+    if (handle_ == -1) return;
 #ifdef _WIN32
     CloseHandle(as_handle(handle_));
 #else

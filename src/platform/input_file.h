@@ -4,18 +4,34 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/result.h"
 
 namespace kavelo::platform {
 
-// An existing file opened for reading, sequentially through a buffer of its own or at any
-// offset. Errors are the system's own messages.
+// Told when a path names a device, a pipe, a socket or anything else that is not a file
+// with bytes on a disk.
+inline constexpr const char* NOT_REGULAR_FILE_TEXT =
+    "Không phải file thông thường (thiết bị, đường ống hoặc socket)";
+// Told, followed by the limit in MB and ")", when a file is larger than its reader takes.
+inline constexpr const char* FILE_TOO_LARGE_PREFIX = "File quá lớn (giới hạn ";
+
+// An existing regular file opened for reading, sequentially through a buffer of its own or at
+// any offset. Anything else is refused at once and without blocking: a folder with the
+// system's "is a folder" message, a FIFO, device or socket with NOT_REGULAR_FILE_TEXT. A link
+// is followed to what it names, which must be a regular file too. Errors are
+// error_message's texts.
 class InputFile {
 public:
     static Result<std::unique_ptr<InputFile>> open(const std::filesystem::path& path,
                                                    std::size_t buffer_size = 8192);
+
+    // The whole content of a regular file of at most `max_bytes` (FILE_TOO_LARGE_PREFIX
+    // otherwise, also when it grows past the limit while it is read); memory use stays
+    // within the limit whatever the file claims.
+    static Result<std::string> read_whole(const std::filesystem::path& path, std::uint64_t max_bytes);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;

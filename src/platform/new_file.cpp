@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 
 #ifdef _WIN32
@@ -41,23 +41,38 @@ Status write_new_file_synced(const std::filesystem::path& path, std::string_view
     return (*file)->close();
 }
 
-Status copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return Status::failure(
-            error_message(std::error_code(errno ? errno : ENOENT, std::generic_category())));
+Status copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                        CopyStep* failed_step) {
+    constexpr std::size_t CHUNK = 1 << 20;
+    auto failed = [&](CopyStep step, std::string text) {
+        if (failed_step) *failed_step = step;
+        return Status::failure(std::move(text));
+    };
+    auto in = InputFile::open(from, 1);
+    if (!in) return failed(CopyStep::READ, in.error());
     auto file = OutputFile::create_new(to, replacing_unbuffered());
-    if (!file) return Status::failure(file.error());
-    std::vector<char> chunk(1 << 20);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        if (auto st = (*file)->write(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
-            !st)
-            return st;
+    if (!file) return failed(CopyStep::WRITE, file.error());
+    Status st;
+    CopyStep step = CopyStep::WRITE;
+    std::vector<char> chunk(CHUNK);
+    for (;;) {
+        auto n = (*in)->read(chunk.data(), chunk.size());
+        if (!n) {
+            st = Status::failure(n.error());
+            step = CopyStep::READ;
+            break;
+        }
+        if (*n == 0) break;
+        st = (*file)->write(std::string_view(chunk.data(), *n));
+        if (!st) break;
         (*file)->start_write_back();
     }
-    if (in.bad()) return Status::failure(error_message(std::error_code(EIO, std::generic_category())));
-    if (auto st = (*file)->sync(); !st) return st;
-    return (*file)->close();
+    if (st) st = (*file)->finish(true);
+    if (st) return {};
+    (void)(*file)->close();
+    std::error_code ignored;
+    std::filesystem::remove(to, ignored);
+    return failed(step, st.error());
 }
 
 Status rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -14,8 +14,13 @@ namespace kavelo::platform {
 // Creates `path` afresh, writes `bytes` and syncs them.
 [[nodiscard]] Status write_new_file_synced(const std::filesystem::path& path, std::string_view bytes);
 
-// Creates `to` afresh with the content of `from`, synced.
-[[nodiscard]] Status copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Which end of a copy failed: reading the source or writing the new file.
+enum class CopyStep { READ, WRITE };
+
+// Creates `to` afresh with the content of `from` (a regular file, opened as InputFile opens
+// it), synced. On failure `to` is removed and, when given, `failed_step` tells which end failed.
+[[nodiscard]] Status copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      CopyStep* failed_step = nullptr);
 
 // Writes `bytes` to `path` through `path` + ".tmp" created afresh: write, sync, rename,
 // folder sync. On failure the temporary file is removed and `path` is as it was.

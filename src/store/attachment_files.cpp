@@ -3,6 +3,7 @@
 #include <set>
 
 #include "model/attachments.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "text/unicode.h"
 
@@ -38,9 +39,11 @@ std::size_t count_attachments(const fs::path& data_dir, const model::Data& data)
     return n;
 }
 
-void remove_attachment_files(const fs::path& data_dir, std::string_view id, const model::Data& store) {
+void remove_attachment_files(const fs::path& data_dir, std::string_view id, const model::Data& store,
+                             std::string_view keep) {
     const std::string prefix = model::safe_file_stem(id) + ".";
     std::set<std::string> kept;
+    if (!keep.empty()) kept.insert(std::string(keep));
     for (const auto* list : {&store.docs, &store.trash})
         for (const auto& doc : *list)
             if (doc.id != id)
@@ -57,6 +60,40 @@ void remove_attachment_files(const fs::path& data_dir, std::string_view id, cons
         std::error_code ignored;
         fs::remove(it->path(), ignored);
     }
+}
+
+Result<PendingAttachment> stage_attachment(const fs::path& data_dir, const std::string& id,
+                                           const fs::path& picked, platform::CopyStep& failed_step) {
+    PendingAttachment pending;
+    pending.file_name = text::make_valid_utf8(platform::path_to_utf8(picked.filename()));
+    if (pending.file_name.empty()) pending.file_name = std::string(model::DEFAULT_ATTACHMENT_NAME);
+    pending.mime = model::mime_type_for(pending.file_name);
+    pending.dest = model::attachment_path(data_dir, id, pending.file_name);
+    pending.temp = pending.dest;
+    pending.temp += ".tmp";
+    // A folder at the final name would make the rename after the save fail: refused now,
+    // while nothing has changed.
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(pending.dest, ec))) {
+        failed_step = platform::CopyStep::WRITE;
+        return Result<PendingAttachment>::failure(
+            platform::error_message(std::make_error_code(std::errc::is_a_directory)));
+    }
+    if (Status copied = platform::copy_to_new_file(picked, pending.temp, &failed_step); !copied)
+        return Result<PendingAttachment>::failure(copied.error());
+    return pending;
+}
+
+Status commit_attachment(const fs::path& data_dir, const std::string& id, const PendingAttachment& pending,
+                         const model::Data& store) {
+    if (Status moved = platform::replace_file(pending.temp, pending.dest); !moved) return moved;
+    remove_attachment_files(data_dir, id, store, platform::path_to_utf8(pending.dest.filename()));
+    return {};
+}
+
+void discard_attachment(const PendingAttachment& pending) {
+    std::error_code ignored;
+    fs::remove(pending.temp, ignored);
 }
 
 }  // namespace kavelo::store

@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace kavelo::store {
 namespace {
@@ -24,9 +29,24 @@ constexpr auto ESCAPE_EXTRA = [] {
     return t;
 }();
 
-// The first byte at or after `p` that needs an escape, or `end`. Scans eight bytes at a time:
-// almost every text in a store has nothing to escape.
+// The first byte at or after `p` that needs an escape, or `end`. Scans sixteen bytes at a
+// time where the processor has SSE2 (every x86-64 one), eight elsewhere: almost every text in
+// a store has nothing to escape, and this scan is most of the cost of a save's text.
 const char* find_escape(const char* p, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte is a control character when its unsigned minimum with 0x1F is itself.
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
     constexpr std::uint64_t ONES = 0x0101010101010101ull;
     constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -34,10 +54,10 @@ const char* find_escape(const char* p, const char* end) {
         std::memcpy(&x, p, 8);
         std::uint64_t control = (x - ONES * 0x20) & ~x;
         std::uint64_t q = x ^ (ONES * '"');
-        std::uint64_t quote = (q - ONES) & ~q;
+        std::uint64_t quote_bits = (q - ONES) & ~q;
         std::uint64_t b = x ^ (ONES * '\\');
-        std::uint64_t backslash = (b - ONES) & ~b;
-        if ((control | quote | backslash) & HIGHS) break;
+        std::uint64_t backslash_bits = (b - ONES) & ~b;
+        if ((control | quote_bits | backslash_bits) & HIGHS) break;
         p += 8;
     }
     while (p != end && !ESCAPE_EXTRA[static_cast<unsigned char>(*p)]) ++p;
@@ -61,7 +81,14 @@ struct BufferSink {
     BufferSink(std::string& target, std::size_t start)
         : out(target), p(target.data() + start), end(target.data() + target.size()) {}
     void room(std::size_t n) {
-        if (static_cast<std::size_t>(end - p) >= n) return;
+        if (static_cast<std::size_t>(end - p) < n) grow(n);
+    }
+    // Out of line: the buffers are sized ahead, so growing is rare and the check above stays small.
+#if defined(__GNUC__)
+    [[gnu::noinline]]
+#endif
+    void
+    grow(std::size_t n) {
         std::size_t used = static_cast<std::size_t>(p - out.data());
         out.resize(std::max(out.size() * 2, used + n));
         p = out.data() + used;

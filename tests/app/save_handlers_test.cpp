@@ -11,6 +11,7 @@
 #include "app/data_saving.h"
 #include "app/save_handlers.h"
 #include "edit_test_support.h"
+#include "support/failing_sink.h"
 
 namespace kavelo::app {
 namespace {
@@ -334,6 +335,63 @@ TEST(SaveDocument, TheAttachmentCopyNeverWritesThroughALinkAtItsTemporaryName) {
         else
             EXPECT_FALSE(fs::exists(elsewhere / "target"));
         EXPECT_TRUE(t.on_disk().docs[0].hasFile);
+    }
+}
+
+TEST(SaveDocument, AFullDiskLeavesTheEarlierAttachmentUntouchedAndNoCopy) {
+    struct Row {
+        const char* name;
+        const char* picked;  // none: the attachment is removed instead
+    };
+    const std::vector<Row> rows = {
+        {"replaced by a file of the same kind", "mới.txt"},
+        {"replaced by a file of another kind", "mới.pdf"},
+        {"removed", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::Doc doc = doc_with("doc_1", "Có file", "");
+        doc.hasFile = true;
+        doc.fileName = "cũ.txt";
+        doc.fileType = "text/plain";
+        EditApp t(store_with({doc}));
+        testing::write_bytes(t.files() / "doc_1.txt", "old attachment");
+        t.w().on_edit_document(qs("doc_1"));
+        if (row.picked) {
+            t.desktop->open_answers.push_back(t.source(row.picked, "new attachment"));
+            t.w().on_pick_attachment();
+        } else {
+            t.w().on_remove_attachment();
+        }
+        t.app.state->borrow_mut()->save_hooks = testing::disk_full_after(10);
+        t.w().on_save_document();
+
+        EXPECT_EQ(t.w().confirm_title(), qs("Không lưu được dữ liệu"));
+        EXPECT_TRUE(t.w().confirm_message().contains(
+            QString::fromStdString(testing::FailAfterSink::disk_full_text())));
+        EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{"doc_1.txt"}));
+        EXPECT_EQ(read_bytes(t.files() / "doc_1.txt"), "old attachment");
+        // Memory, disk and files agree: the record still names the earlier file.
+        EXPECT_TRUE(t.st().data.docs[0].hasFile);
+        EXPECT_EQ(t.st().data.docs[0].fileName, std::optional<std::string>("cũ.txt"));
+        EXPECT_EQ(t.on_disk().docs[0].fileName, std::optional<std::string>("cũ.txt"));
+        EXPECT_TRUE(t.w().document_form_visible());
+
+        // The choice is kept: once the disk has room, the same form saves it.
+        t.accept();
+        t.app.state->borrow_mut()->save_hooks = {};
+        t.w().on_save_document();
+        EXPECT_FALSE(t.w().document_form_visible()) << t.w().form_error_text().toStdString();
+        const model::Data disk = t.on_disk();
+        if (row.picked) {
+            EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>(row.picked));
+            const std::string stored = std::string("doc_1") + fs::path(row.picked).extension().string();
+            EXPECT_EQ(names_in(t.files()), (std::vector<std::string>{stored}));
+            EXPECT_EQ(read_bytes(t.files() / stored), "new attachment");
+        } else {
+            EXPECT_FALSE(disk.docs[0].hasFile);
+            EXPECT_TRUE(names_in(t.files()).empty());
+        }
     }
 }
 

@@ -118,6 +118,10 @@ TEST(AutoOcrSetting, AFailedWriteKeepsTheSettingInMemoryOnly) {
     EXPECT_FALSE(t.st().auto_ocr);
     EXPECT_EQ(read_bytes(t.temp / "settings.json"), R"({"autoOcr":true})");
     EXPECT_FALSE(t.w().confirm_dialog_visible());
+    // Told in the recognition card's status line, beside the switch.
+    EXPECT_TRUE(t.w().test_recognition_text().startsWith(qs("Không lưu được cài đặt: ")))
+        << t.w().test_recognition_text().toStdString();
+    EXPECT_GT(t.w().test_recognition_text().size(), qs("Không lưu được cài đặt: ").size());
 }
 
 }  // namespace

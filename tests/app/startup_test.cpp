@@ -4,6 +4,7 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -136,6 +137,39 @@ TEST(StartApp, LoadsTheStoreWithItsFallbacks) {
         }
         EXPECT_EQ(names, c.files_after);
         EXPECT_TRUE(std::filesystem::is_directory(dir / "files"));
+    }
+}
+
+TEST(StartApp, DataAndSettingsFilesThatAreNoRegularFilesNeitherBlockNorGrowMemory) {
+    const std::string good_bak = store_bytes({"Bản dự phòng"});
+    struct Row {
+        const char* name;
+        const char* file;  // made a FIFO or a link to an endless device
+        bool fifo;
+    };
+    const std::vector<Row> rows = {
+        {"data.json a FIFO", "data.json", true},
+        {"data.json a link to /dev/zero", "data.json", false},
+        {"settings.json a FIFO", "settings.json", true},
+        {"settings.json a link to /dev/zero", "settings.json", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir temp;
+        const auto dir = temp / "Kavelo";
+        std::filesystem::create_directories(dir);
+        write_bytes(dir / "data.json.bak", good_bak);
+        const auto path = dir / row.file;
+        if (row.fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", path);
+
+        testing::StartedApp app = testing::start_in(dir);
+        auto s = app.state->borrow();
+        ASSERT_EQ(s->data.docs.size(), 1u);
+        EXPECT_EQ(s->data.docs[0].title, "Bản dự phòng");
+        EXPECT_TRUE(s->auto_ocr);
     }
 }
 

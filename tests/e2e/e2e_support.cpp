@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/instance_lock.h"
 #include "store/data_file.h"
 
 extern char** environ;
@@ -121,6 +122,7 @@ std::map<std::string, std::string> files_under(const fs::path& dir) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file()) continue;
+        if (it->path().filename() == platform::INSTANCE_LOCK_FILE) continue;
         std::ifstream in(it->path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();

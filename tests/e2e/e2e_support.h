@@ -58,7 +58,8 @@ private:
     std::optional<int> status_;
 };
 
-// Every regular file under `dir` (relative path to its bytes).
+// Every regular file under `dir` (relative path to its bytes) but the instance lock file,
+// which the program makes empty at start-up and never writes.
 std::map<std::string, std::string> files_under(const std::filesystem::path& dir);
 
 // Reads `dir`/data.json with the store's own strict reader.

@@ -19,6 +19,7 @@
 
 #include "model/attachments.h"
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "store/attachment_files.h"
 #include "store/backup_export.h"
 #include "store/backup_import.h"
@@ -53,7 +54,8 @@ int prepare(const fs::path& dir, std::size_t count, const std::string& tag, cons
         doc.fileType = "application/pdf";
         std::string bytes(1024 + random() % 8192, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
-        if (auto st = platform::write_file_synced(model::attachment_path(dir, doc.id, *doc.fileName), bytes);
+        if (auto st =
+                platform::write_new_file_synced(model::attachment_path(dir, doc.id, *doc.fileName), bytes);
             !st) {
             std::fprintf(stderr, "attachment: %s\n", st.error().c_str());
             return 1;

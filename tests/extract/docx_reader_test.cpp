@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "extract_test_support.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::extract {
@@ -83,7 +84,8 @@ TEST(ReadDocxText, Failures) {
         std::string error;
     };
     const std::vector<Row> rows = {
-        {"missing file", "missing.docx", "No such file or directory"},
+        {"missing file", "missing.docx",
+         kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
         {"old binary Word file", "old.docx", std::string(DOCX_INVALID)},
         {"OpenDocument text", "odt.docx", std::string(DOCX_NO_BODY)},
         {"entry name matched exactly", "case.docx", std::string(DOCX_NO_BODY)},

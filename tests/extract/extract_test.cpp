@@ -12,6 +12,7 @@
 #include "extract/pdf_renderer.h"
 #include "extract_test_support.h"
 #include "platform/process.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 #include "text/unicode.h"
 
@@ -117,7 +118,7 @@ TEST(ExtractText, TextFiles) {
     }
     auto missing = extract_text(dir / "missing.txt", no_ocr());
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
 }
 
 // A text of `size` bytes or more made of `unit` repeated.

@@ -6,6 +6,7 @@
 
 #include "extract_test_support.h"
 #include "support/environment.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::extract {
@@ -165,7 +166,7 @@ TEST(FindTesseract, LanguageListThatCannotStart) {
     inputs.tesseract_env = program.string();
     auto setup = find_tesseract(inputs);
     ASSERT_FALSE(setup.ok());
-    EXPECT_EQ(setup.error(), "No such file or directory");
+    EXPECT_EQ(setup.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
 }
 
 TEST(RunTesseract, ArgumentsAndOutput) {
@@ -194,7 +195,9 @@ TEST(RunTesseract, Failures) {
         {"error output cut at 300 characters", "printf '" + long_error + "' >&2; exit 1",
          "Tesseract báo lỗi: " + std::string(300, 'e')},
         {"characters, not bytes", "printf 'lỗi ảnh' >&2; exit 1", "Tesseract báo lỗi: lỗi ảnh"},
-        {"cannot start", "", "Không chạy được Tesseract: No such file or directory"},
+        {"cannot start", "",
+         "Không chạy được Tesseract: " +
+             kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
         {"time limit", "exec sleep 30",
          "Tesseract chạy quá 1 giây nên đã bị dừng. Hãy thử lại hoặc chọn file rõ nét hơn."},
     };

@@ -1,16 +1,20 @@
-// Whole-file reads and writes, the atomic replace and the kept copy, on real files in a
-// temporary folder.
+// Whole-file reads, the atomic replace and the copy, on real files in a temporary folder.
 
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::platform {
@@ -53,17 +57,64 @@ TEST(ReadFile, ReturnsEveryByteOrTheSystemsMessage) {
     EXPECT_EQ(missing.error(), error_message(std::make_error_code(std::errc::no_such_file_or_directory)));
 }
 
-TEST(WriteFileSynced, CreatesOrTruncatesAndFailsInAMissingFolder) {
+TEST(ReadFile, RefusesAnythingButARegularFileWithoutBlocking) {
     TempDir dir;
-    const fs::path path = dir / "data.json";
-    ASSERT_TRUE(write_file_synced(path, "a longer first content").ok());
-    EXPECT_EQ(read_bytes(path), "a longer first content");
-    ASSERT_TRUE(write_file_synced(path, "short").ok());
-    EXPECT_EQ(read_bytes(path), "short");
+    const fs::path fifo = dir / "data.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write_bytes(dir / "big", std::string(4096, 'x'));
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_directory(dir / "folder");
+    struct Row {
+        const char* name;
+        fs::path path;
+        std::uint64_t limit;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"a FIFO nobody writes to", fifo, UINT64_MAX, NOT_REGULAR_FILE_TEXT},
+        {"a link to an endless device", dir / "zero", 1u << 20, NOT_REGULAR_FILE_TEXT},
+        {"a folder", dir / "folder", UINT64_MAX,
+         error_message(std::make_error_code(std::errc::is_a_directory))},
+        {"over the limit", dir / "big", 4095, std::string(FILE_TOO_LARGE_PREFIX) + "1 MB)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Result<std::string> read = read_file(row.path, row.limit);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), row.error);
+    }
+    Result<std::string> at_limit = read_file(dir / "big", 4096);
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit->size(), 4096u);
+}
 
-    Status failed = write_file_synced(dir / "no_such_folder" / "data.json", "x");
-    ASSERT_FALSE(failed.ok());
-    EXPECT_FALSE(failed.error().empty());
+TEST(ErrorMessage, NamesTheFailuresUsersMeetInVietnameseWithTheSystemsText) {
+    struct Row {
+        const char* name;
+        std::error_code code;
+        std::string vietnamese;
+    };
+    const std::vector<Row> rows = {
+        {"disk full", std::make_error_code(std::errc::no_space_on_device), "Ổ đĩa đã đầy"},
+        {"no permission", std::make_error_code(std::errc::permission_denied), "Không có quyền truy cập"},
+        {"read-only disk", std::make_error_code(std::errc::read_only_file_system), "Ổ đĩa chỉ cho phép đọc"},
+        {"in use", std::make_error_code(std::errc::device_or_resource_busy),
+         "File đang được chương trình khác sử dụng"},
+        {"path too long", std::make_error_code(std::errc::filename_too_long), "Đường dẫn quá dài"},
+        {"not found", std::make_error_code(std::errc::no_such_file_or_directory),
+         "Không tìm thấy file hoặc thư mục"},
+        {"a folder", std::make_error_code(std::errc::is_a_directory), "Đây là thư mục, không phải file"},
+        {"errno through the system category", std::error_code(ENOSPC, std::system_category()),
+         "Ổ đĩa đã đầy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string own = row.code.message();
+        EXPECT_EQ(error_message(row.code), row.vietnamese + " (" + own + ")");
+    }
+    // Anything else keeps the system's own words.
+    const std::error_code other = std::make_error_code(std::errc::invalid_argument);
+    EXPECT_EQ(error_message(other), other.message());
 }
 
 TEST(ReplaceFile, PutsTheSourceInPlaceOrLeavesTheTargetAlone) {
@@ -81,21 +132,6 @@ TEST(ReplaceFile, PutsTheSourceInPlaceOrLeavesTheTargetAlone) {
     EXPECT_EQ(read_bytes(to), "new");
 }
 
-TEST(WriteFileAtomic, WritesThroughItsTemporaryFileAndKeepsTheOldFileOnFailure) {
-    TempDir dir;
-    const fs::path path = dir / "settings.json";
-    write_bytes(path, "{\"autoOcr\":true}");
-    ASSERT_TRUE(write_file_atomic(path, "{\"autoOcr\":false}").ok());
-    EXPECT_EQ(read_bytes(path), "{\"autoOcr\":false}");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"settings.json"}));
-
-    // A folder where the temporary file would go makes the write fail before the rename.
-    fs::create_directory(dir / "settings.json.tmp");
-    write_bytes(dir / "settings.json.tmp" / "inside", "x");
-    EXPECT_FALSE(write_file_atomic(path, "lost").ok());
-    EXPECT_EQ(read_bytes(path), "{\"autoOcr\":false}");
-}
-
 TEST(CopyFileReplace, OverwritesTheTargetAndFailsForAMissingSource) {
     TempDir dir;
     write_bytes(dir / "a.pdf", "first");
@@ -106,45 +142,6 @@ TEST(CopyFileReplace, OverwritesTheTargetAndFailsForAMissingSource) {
 
     EXPECT_FALSE(copy_file_replace(dir / "missing.pdf", dir / "b.pdf").ok());
     EXPECT_EQ(read_bytes(dir / "b.pdf"), "first");
-}
-
-// The backup copy the data file keeps before each save: a second name of the same file, which
-// keeps the old content once the data file is replaced by a rename.
-TEST(KeepCopyAs, MakesAHardLinkThatKeepsTheOldContentAfterAReplace) {
-    TempDir dir;
-    const fs::path data = dir / "data.json";
-    const fs::path bak = dir / "data.json.bak";
-    write_bytes(data, "version 1");
-    write_bytes(bak, "an older backup");
-    write_bytes(dir / "data.json.bak.link", "left over from a stopped save");
-
-    ASSERT_TRUE(keep_copy_as(data, bak).ok());
-    EXPECT_TRUE(fs::equivalent(data, bak));
-    EXPECT_EQ(fs::hard_link_count(data), 2u);
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"data.json", "data.json.bak"}));
-
-    ASSERT_TRUE(write_file_atomic(data, "version 2").ok());
-    EXPECT_EQ(read_bytes(data), "version 2");
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_FALSE(fs::equivalent(data, bak));
-}
-
-TEST(KeepCopyAs, CopiesWhenTheLinkCannotBeMade) {
-    TempDir dir;
-    const fs::path data = dir / "data.json";
-    const fs::path bak = dir / "data.json.bak";
-    write_bytes(data, "version 1");
-    // A folder in the link's place, which cannot be removed, stops the hard link.
-    fs::create_directory(dir / "data.json.bak.link");
-    write_bytes(dir / "data.json.bak.link" / "inside", "x");
-
-    ASSERT_TRUE(keep_copy_as(data, bak).ok());
-    EXPECT_EQ(read_bytes(bak), "version 1");
-    EXPECT_FALSE(fs::equivalent(data, bak));
-    EXPECT_EQ(fs::hard_link_count(data), 1u);
-
-    EXPECT_FALSE(keep_copy_as(dir / "missing.json", dir / "missing.json.bak").ok());
 }
 
 TEST(SyncFileSystem, FlushesAnExistingPathWhereItCan) {

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/new_file.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::platform {
@@ -227,17 +228,17 @@ TEST(OutputFile, FailuresAreTheSystemsMessage) {
     replacing.replace = true;
     auto over_folder = OutputFile::create_new(tmp / "folder", replacing);
     ASSERT_FALSE(over_folder.ok());
-    EXPECT_EQ(over_folder.error(), "Is a directory");
+    EXPECT_EQ(over_folder.error(), kavelo::testing::os_error_text(std::errc::is_a_directory));
     EXPECT_TRUE(fs::exists(tmp / "folder" / "inside"));
 
     const Status missing_source = copy_to_new_file(tmp / "missing", tmp / "copy");
     ASSERT_FALSE(missing_source.ok());
-    EXPECT_EQ(missing_source.error(), "No such file or directory");
+    EXPECT_EQ(missing_source.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
     EXPECT_FALSE(fs::exists(tmp / "copy"));
 
     const Status missing_folder = write_new_file_atomic(tmp / "no" / "file", "x");
     ASSERT_FALSE(missing_folder.ok());
-    EXPECT_EQ(missing_folder.error(), "No such file or directory");
+    EXPECT_EQ(missing_folder.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
 }
 
 TEST(RenameOver, ReplacesALinkAtTheTargetNotItsTarget) {
@@ -278,7 +279,7 @@ TEST(InputFile, ReadsInOrderAndAtOffsets) {
     }
     auto missing = InputFile::open(dir / "none");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
 }
 
 TEST(FileSystem, RenamesWithoutReplacingAndReportsFreeSpace) {

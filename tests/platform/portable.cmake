@@ -2,6 +2,7 @@
 # small library they start and load.
 set(KAVELO_PORTABLE_PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/instance_lock_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/local_time_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_library_test.cpp

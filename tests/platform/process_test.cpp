@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::platform {
@@ -94,9 +95,12 @@ TEST(RunProcess, MissingOrUnusableProgramIsAnError) {
         std::string error;
     };
     const std::vector<Row> rows = {
-        {"no such file", dir / "missing", "No such file or directory"},
-        {"not executable", dir / "not-executable", "Permission denied"},
-        {"bare name not in PATH", "kavelo-no-such-program-here", "No such file or directory"},
+        {"no such file", dir / "missing",
+         kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
+        {"not executable", dir / "not-executable",
+         kavelo::testing::os_error_text(std::errc::permission_denied)},
+        {"bare name not in PATH", "kavelo-no-such-program-here",
+         kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

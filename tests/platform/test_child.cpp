@@ -3,6 +3,16 @@
 //   test_child fail CODE TEXT     prints TEXT on standard error and exits with CODE
 //   test_child sleep MS           sleeps, then exits 0
 //   test_child write PATH TEXT    writes TEXT to PATH (atomically) and exits 0
+//   test_child lock DIR           takes DIR's instance lock and exits 0, 3 when another
+//                                 process holds it, 4 when it cannot be taken
+//   test_child die DIR            takes DIR's instance lock and kills itself while holding it
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,6 +21,8 @@
 
 #include "platform/arguments.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
@@ -30,8 +42,25 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "write" && args.size() == 4) {
-        auto st = kavelo::platform::write_file_atomic(kavelo::platform::path_from_utf8(args[2]), args[3]);
+        auto st = kavelo::platform::write_new_file_atomic(kavelo::platform::path_from_utf8(args[2]), args[3]);
         return st ? 0 : 1;
+    }
+    if ((mode == "lock" || mode == "die") && args.size() == 3) {
+        using kavelo::platform::InstanceLock;
+        const InstanceLock lock = InstanceLock::take(kavelo::platform::path_from_utf8(args[2]));
+        if (lock.state() != InstanceLock::State::HELD) std::fputs(lock.error().c_str(), stderr);
+        if (lock.state() == InstanceLock::State::BUSY) return 3;
+        if (lock.state() == InstanceLock::State::FAILED) return 4;
+        if (mode == "die") {
+            std::puts("held");
+            std::fflush(stdout);
+#ifdef _WIN32
+            TerminateProcess(GetCurrentProcess(), 9);
+#else
+            ::kill(::getpid(), SIGKILL);
+#endif
+        }
+        return 0;
     }
     return 2;
 }

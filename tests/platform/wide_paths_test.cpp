@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/known_folders.h"
+#include "platform/new_file.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/private_files.h"
@@ -34,7 +35,7 @@ TEST(WidePaths, FoldersAndFilesKeepTheirVietnameseNames) {
     for (const std::string& name : VIETNAMESE_NAMES) nested /= path_from_utf8(name);
     std::filesystem::create_directories(nested);
     auto file = nested / path_from_utf8("Văn bản gốc.txt");
-    ASSERT_TRUE(write_file_atomic(file, "nội dung").ok());
+    ASSERT_TRUE(write_new_file_atomic(file, "nội dung").ok());
     auto text = read_file(file);
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text, "nội dung");
@@ -49,32 +50,16 @@ TEST(WidePaths, AtomicReplaceOverAnExistingFile) {
     auto folder = dir.path() / path_from_utf8("Dữ liệu");
     std::filesystem::create_directories(folder);
     auto target = folder / path_from_utf8("dữ liệu.json");
-    ASSERT_TRUE(write_file_atomic(target, "bản cũ").ok());
-    ASSERT_TRUE(write_file_atomic(target, "bản mới").ok());
+    ASSERT_TRUE(write_new_file_atomic(target, "bản cũ").ok());
+    ASSERT_TRUE(write_new_file_atomic(target, "bản mới").ok());
     EXPECT_EQ(read_file(target).value(), "bản mới");
     EXPECT_EQ(names_in(folder), std::set<std::string>{"dữ liệu.json"});  // no temporary left
 
     auto incoming = folder / path_from_utf8("bản tạm");
-    ASSERT_TRUE(write_file_synced(incoming, "thay thế").ok());
+    ASSERT_TRUE(write_new_file_synced(incoming, "thay thế").ok());
     ASSERT_TRUE(replace_file(incoming, target).ok());
     EXPECT_EQ(read_file(target).value(), "thay thế");
     EXPECT_FALSE(std::filesystem::exists(incoming));
-}
-
-TEST(WidePaths, KeptCopyHoldsTheContent) {
-    kavelo::testing::TempDir dir;
-    auto folder = dir.path() / path_from_utf8("Sao lưu");
-    std::filesystem::create_directories(folder);
-    auto original = folder / path_from_utf8("sổ.json");
-    auto kept = folder / path_from_utf8("sổ.json.bak");
-    ASSERT_TRUE(write_file_atomic(original, "một").ok());
-    ASSERT_TRUE(write_file_atomic(kept, "cũ").ok());
-    ASSERT_TRUE(keep_copy_as(original, kept).ok());
-    EXPECT_EQ(read_file(kept).value(), "một");
-    // The original is replaced, never written in place, so the kept copy stays as it was.
-    ASSERT_TRUE(write_file_atomic(original, "hai").ok());
-    EXPECT_EQ(read_file(kept).value(), "một");
-    EXPECT_EQ(names_in(folder), (std::set<std::string>{"sổ.json", "sổ.json.bak"}));
 }
 
 TEST(WidePaths, PrivateFolderAndProgramFile) {

@@ -10,6 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::make_doc;
+using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 
@@ -74,6 +75,72 @@ TEST(RemoveAttachmentFiles, DeletesByStemButSparesOtherDocuments) {
     EXPECT_EQ(testing::entry_names(dir / "files"),
               (std::vector<std::string>{"doc_1", "doc_10.pdf", "doc_2.pdf"}));
     remove_attachment_files(dir / "missing", "doc_1", store);  // nothing to list: no report
+}
+
+TEST(PendingAttachment, StaysBesideTheEarlierFileUntilCommittedOrDiscarded) {
+    struct Row {
+        const char* name;
+        const char* picked;
+        bool commit;
+        std::vector<std::string> after;
+    };
+    const std::vector<Row> rows = {
+        {"same name, committed", "mới.txt", true, {"doc_1.txt"}},
+        {"same name, discarded", "mới.txt", false, {"doc_1.txt"}},
+        {"other name, committed", "mới.pdf", true, {"doc_1.pdf"}},
+        {"other name, discarded", "mới.pdf", false, {"doc_1.txt"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        fs::create_directories(dir / "files");
+        write_bytes(dir / "files" / "doc_1.txt", "bản cũ");
+        write_bytes(dir / row.picked, "bản mới");
+        platform::CopyStep step = platform::CopyStep::READ;
+        auto pending = stage_attachment(dir.path(), "doc_1", dir / row.picked, step);
+        ASSERT_TRUE(pending.ok()) << pending.error();
+        EXPECT_EQ(pending->file_name, row.picked);
+        // Until the save: the earlier file as it was, the copy under its temporary name.
+        EXPECT_EQ(read_bytes(dir / "files" / "doc_1.txt"), "bản cũ");
+        EXPECT_EQ(read_bytes(pending->temp), "bản mới");
+        if (row.commit) {
+            ASSERT_TRUE(commit_attachment(dir.path(), "doc_1", *pending, model::Data{}).ok());
+            EXPECT_EQ(read_bytes(pending->dest), "bản mới");
+        } else {
+            discard_attachment(*pending);
+            EXPECT_EQ(read_bytes(dir / "files" / "doc_1.txt"), "bản cũ");
+        }
+        EXPECT_EQ(testing::entry_names(dir / "files"), row.after);
+    }
+}
+
+TEST(PendingAttachment, AFailedCopyNamesTheSideThatFailed) {
+    TempDir dir;
+    fs::create_directories(dir / "files");
+    write_bytes(dir / "picked.pdf", "bytes");
+    struct Row {
+        const char* name;
+        fs::path picked;
+        bool folder_at_destination;
+        platform::CopyStep step;
+    };
+    const std::vector<Row> rows = {
+        {"source missing", dir / "gone.pdf", false, platform::CopyStep::READ},
+        {"source is a folder", dir / "files", false, platform::CopyStep::READ},
+        {"destination is a folder", dir / "picked.pdf", true, platform::CopyStep::WRITE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.folder_at_destination) fs::create_directories(dir / "files" / "doc_1.pdf" / "inside");
+        platform::CopyStep step =
+            row.step == platform::CopyStep::READ ? platform::CopyStep::WRITE : platform::CopyStep::READ;
+        auto pending = stage_attachment(dir.path(), "doc_1", row.picked, step);
+        ASSERT_FALSE(pending.ok());
+        EXPECT_FALSE(pending.error().empty());
+        EXPECT_EQ(step, row.step);
+        EXPECT_FALSE(fs::exists(dir / "files" / "doc_1.pdf.tmp"));
+        EXPECT_FALSE(fs::exists(dir / "files" / "doc_1.tmp"));
+    }
 }
 
 }  // namespace

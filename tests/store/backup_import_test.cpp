@@ -14,6 +14,7 @@
 #include "store/backup_export.h"
 #include "store/backup_test_support.h"
 #include "store/data_file.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::store {
@@ -399,9 +400,9 @@ TEST(ImportBackup, BadFilesLeaveTheStoreAsItWas) {
     auto text = [](std::string s) { return [s](const fs::path& p) { write_bytes(p, s); }; };
     const std::vector<Row> rows = {
         {"missing file", "none.json", [](const fs::path&) {},
-         "~Không đọc được file: No such file or directory"},
+         "~Không đọc được file: " + kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
         {"missing zip", "none.zip", [](const fs::path&) {},
-         "~Không đọc được file: No such file or directory"},
+         "~Không đọc được file: " + kavelo::testing::os_error_text(std::errc::no_such_file_or_directory)},
         {"not json", "b.json", text("xyz"), "~parse error"},
         {"json with trailing text", "b.json", text("[{\"title\":\"a\"}] x"), "~parse error"},
         {"json nested too deeply", "b.json", text(deep), "~nested too deeply"},

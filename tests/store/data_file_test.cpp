@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "model/search_text.h"
+#include "platform/new_file.h"
+#include "store/data_writer.h"
 #include "store/json_text.h"
+#include "support/failing_sink.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace kavelo::store {
@@ -333,6 +338,24 @@ TEST_F(SaveData, ClearFlagLeavesBackupAndKeepsDamagedFileAside) {
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("mới")));
 }
 
+TEST_F(SaveData, ADataFileThatIsNoRegularFileIsReplacedWithoutACopy) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to an endless device");
+        TempDir dir;
+        if (fifo)
+            ASSERT_EQ(::mkfifo((dir / "data.json").c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", dir / "data.json");
+        StoreLocation loc{dir.path(), false};
+        ASSERT_TRUE(save_data(loc, store_with("mới")).ok());
+        EXPECT_EQ(read_bytes(dir / "data.json"), data_to_json(store_with("mới")));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"data.json"});
+    }
+}
+
 TEST_F(SaveData, UnreadableBackupDoesNotFailTheSave) {
     ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
     fs::create_directory(tmp_ / "data.json.bak");  // a folder cannot be copied over
@@ -349,7 +372,7 @@ TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
         StoreLocation missing{tmp_ / "no" / "such", true};
         auto st = save_data(missing, store_with("x"));
         ASSERT_FALSE(st.ok());
-        EXPECT_EQ(st.error(), "No such file or directory");
+        EXPECT_EQ(st.error(), testing::os_error_text(std::errc::no_such_file_or_directory));
         return;
     }
     ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
@@ -358,7 +381,7 @@ TEST_F(SaveData, UnwritableFolderFailsWithSystemMessageAndChangesNothing) {
     auto st = save_data(loc_, store_with("c"));
     fs::permissions(tmp_.path(), fs::perms::owner_all);
     ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error(), "Permission denied");
+    EXPECT_EQ(st.error(), testing::os_error_text(std::errc::permission_denied));
     EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("b")));
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("a")));
 }
@@ -375,6 +398,64 @@ TEST_F(SaveData, FailedRenameKeepsOldFileAndNewTextInTemp) {
     EXPECT_FALSE(st.error().empty());
     EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("b")));
     EXPECT_TRUE(fs::exists(tmp_ / "data.json" / "keep"));
+}
+
+TEST_F(SaveData, ADiskFullAtAnyPointKeepsDataFileAndBackupByteForByte) {
+    // Large enough for the threaded writer; cut at the first byte, inside a slice, between
+    // slices and at the very last byte.
+    const Data before = store_of(12000, 100, 50);
+    const Data after = store_of(12001, 100, 50);
+    const std::size_t total = data_to_json(after).size();
+    struct Row {
+        const char* name;
+        std::size_t limit;
+    };
+    const std::vector<Row> rows = {
+        {"nothing written", 0},
+        {"one byte", 1},
+        {"a megabyte and a bit", (1u << 20) + 7},
+        {"all but the last byte", total - 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        StoreLocation loc{dir.path(), true};
+        ASSERT_TRUE(save_data(loc, store_with("bản cũ nhất")).ok());
+        ASSERT_TRUE(save_data(loc, before).ok());
+        const std::string data_bytes = read_bytes(dir / "data.json");
+        const std::string bak_bytes = read_bytes(dir / "data.json.bak");
+
+        const Status st = save_data_with(loc, after, testing::disk_full_after(row.limit));
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error(), testing::FailAfterSink::disk_full_text());
+        EXPECT_EQ(read_bytes(dir / "data.json"), data_bytes);
+        EXPECT_EQ(read_bytes(dir / "data.json.bak"), bak_bytes);
+        EXPECT_FALSE(fs::exists(dir / "data.json.bak.tmp"));
+        EXPECT_TRUE(loc.data_file_ok);
+    }
+}
+
+TEST_F(SaveData, AFailedRenameKeepsTheOlderBackup) {
+    ASSERT_TRUE(save_data(loc_, store_with("một")).ok());
+    ASSERT_TRUE(save_data(loc_, store_with("hai")).ok());
+    SaveHooks hooks;
+    const std::string refused =
+        platform::error_message(std::make_error_code(std::errc::device_or_resource_busy));
+    hooks.rename = [&](const fs::path& from, const fs::path& to) -> Status {
+        if (to.filename() == "data.json") return Status::failure(refused);
+        return platform::rename_over(from, to);
+    };
+    const Status st = save_data_with(loc_, store_with("ba"), hooks);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error(), refused);
+    EXPECT_EQ(read_bytes(tmp_ / "data.json"), data_to_json(store_with("hai")));
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("một")));
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.tmp"), data_to_json(store_with("ba")));
+    EXPECT_FALSE(fs::exists(tmp_ / "data.json.bak.tmp"));
+
+    // The next save that gets through moves the backup on by one.
+    ASSERT_TRUE(save_data(loc_, store_with("bốn")).ok());
+    EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("hai")));
 }
 
 TEST_F(SaveData, WritesTheSameBytesAtEverySize) {
@@ -400,7 +481,7 @@ TEST_F(SaveData, NeverWritesThroughALinkPlantedInTheFolder) {
     const std::vector<Row> rows = {
         {"link at the temporary file to a file", "data.json.tmp", true},
         {"link at the temporary file to a missing file", "data.json.tmp", false},
-        {"link at the backup's link name", "data.json.bak.link", true},
+        {"link at the backup's second name", "data.json.bak.tmp", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -12,6 +12,7 @@
 
 #include "platform/arguments.h"
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/private_files.h"
 #include "tools/sign/release_signing.h"
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
         // Readable by the user alone from its first byte on.
         if (auto st = platform::write_private_file_atomic(secret_path, signing::secret_key_file(*key)); !st)
             return fail("cannot write " + std::string(args[3]) + ": " + st.error());
-        if (auto st = platform::write_file_atomic(platform::path_from_utf8(args[2]),
-                                                  signing::public_key_file(*key));
+        if (auto st = platform::write_new_file_atomic(platform::path_from_utf8(args[2]),
+                                                      signing::public_key_file(*key));
             !st)
             return fail("cannot write " + std::string(args[2]) + ": " + st.error());
         std::cout << signing::public_key_line(*key) << "\n";

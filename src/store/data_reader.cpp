@@ -5,20 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "model/chunks.h"
-#include "model/dates.h"
-#include "platform/files.h"
-#include "platform/new_file.h"
-#include "platform/output_file.h"
 #include "store/json_text.h"
 #include "text/unicode.h"
 
@@ -644,188 +637,6 @@ Result<Data> parse_data(std::string_view bytes) {
     } catch (const std::bad_alloc&) {
         return Result<Data>::failure("out of memory");
     }
-}
-
-namespace {
-
-// Records per slice of the text: about a megabyte for typical documents.
-constexpr std::size_t SLICE_ITEMS = 2048;
-// Below this many slices one thread builds and writes the text slice after slice.
-constexpr std::size_t THREADED_FROM_SLICES = 4;
-// Builders beyond this gain nothing: the disk takes the bytes slower than three threads make them.
-constexpr unsigned MAX_BUILDERS = 3;
-// Write-back of the temporary file is started every this many bytes, so the final sync has
-// little left to wait for.
-constexpr std::size_t WRITE_BACK_STEP = 8u << 20;
-
-unsigned builder_count(std::size_t slices) {
-    if (slices < THREADED_FROM_SLICES) return 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min({MAX_BUILDERS, cores > 1 ? cores - 1 : 1u, static_cast<unsigned>(slices)});
-}
-
-// Writes the data file's text to `file`: builder threads fill a ring of reused buffers with
-// the slices in order while this thread writes each one as soon as it is ready.
-Status write_data_text(platform::OutputFile& file, const Data& data) {
-    const DataJsonSlices slices(data, SLICE_ITEMS);
-    const std::size_t n = slices.count();
-    std::size_t since_write_back = 0;
-    auto put = [&](std::string_view bytes) -> Status {
-        if (auto st = file.write(bytes); !st) return st;
-        since_write_back += bytes.size();
-        if (since_write_back >= WRITE_BACK_STEP) {
-            file.start_write_back();
-            since_write_back = 0;
-        }
-        return {};
-    };
-
-    const unsigned builders = builder_count(n);
-    if (builders == 0) {
-        std::string buffer;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t used = slices.write(i, buffer);  // may move the buffer: before data()
-            if (auto st = put(std::string_view(buffer.data(), used)); !st) return st;
-        }
-        return {};
-    }
-
-    struct Slot {
-        std::string buffer;
-        std::size_t used = 0;
-        std::size_t free_for = 0;                          // the slice that may fill this slot next
-        std::size_t ready = static_cast<std::size_t>(-1);  // the slice it holds, once built
-    };
-    const std::size_t ring = 2 * static_cast<std::size_t>(builders);
-    std::vector<Slot> slots(ring);
-    for (std::size_t k = 0; k < ring; ++k) slots[k].free_for = k;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<std::size_t> next{0};
-    bool stopped = false;
-    std::string build_error;
-
-    auto build = [&] {
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= n) return;
-            Slot& slot = slots[i % ring];
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopped || slot.free_for == i; });
-                if (stopped) return;
-            }
-            std::size_t used = 0;
-            try {
-                used = slices.write(i, slot.buffer);
-            } catch (const std::exception& e) {
-                std::lock_guard lock(mutex);
-                stopped = true;
-                build_error = e.what();
-                changed.notify_all();
-                return;
-            }
-            std::lock_guard lock(mutex);
-            slot.used = used;
-            slot.ready = i;
-            changed.notify_all();
-        }
-    };
-    auto stop = [&] {
-        std::lock_guard lock(mutex);
-        stopped = true;
-        changed.notify_all();
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(builders);
-    try {
-        for (unsigned t = 0; t < builders; ++t) threads.emplace_back(build);
-    } catch (const std::exception& e) {
-        stop();
-        for (auto& thread : threads) thread.join();
-        return Status::failure(e.what());
-    }
-
-    Status result;
-    for (std::size_t i = 0; i < n && result; ++i) {
-        Slot& slot = slots[i % ring];
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stopped || slot.ready == i; });
-            if (slot.ready != i) {
-                result = Status::failure(build_error);
-                break;
-            }
-        }
-        result = put(std::string_view(slot.buffer.data(), slot.used));
-        std::lock_guard lock(mutex);
-        slot.free_for = i + ring;
-        changed.notify_all();
-    }
-    stop();
-    for (auto& thread : threads) thread.join();
-    return result;
-}
-
-// Makes `bak` hold what `data` holds now: a second name of the same file where the file
-// system allows (data.json is never written in place), else a fresh copy. The folder is
-// synced by the caller's final rename.
-void keep_previous(const std::filesystem::path& data, const std::filesystem::path& bak) {
-    auto link = bak;
-    link += ".link";
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
-    std::filesystem::create_hard_link(data, link, ec);
-    if (!ec && platform::rename_over(link, bak)) return;
-    std::filesystem::remove(link, ec);
-    (void)platform::copy_to_new_file(data, bak);
-}
-
-// Writes and syncs data.json.tmp. On failure the file is left as it is, for the next save
-// to replace.
-Status write_temp_file(const std::filesystem::path& tmp_path, const Data& data) {
-    platform::OutputFile::Options options;
-    options.buffer_size = 0;  // the slices are written whole
-    options.replace = true;
-    auto file = platform::OutputFile::create_new(tmp_path, options);
-    if (!file) return Status::failure(file.error());
-    Status st;
-    try {
-        st = write_data_text(**file, data);
-    } catch (const std::exception& e) {
-        st = Status::failure(e.what());  // a thread that could not start, or memory
-    }
-    if (st) st = (*file)->sync();
-    (void)(*file)->close();  // after a sync, closing has nothing left to report
-    return st;
-}
-
-}  // namespace
-
-Status save_data(StoreLocation& location, const Data& data) {
-    const auto data_path = location.dir / DATA_FILE;
-    const auto tmp_path = location.dir / DATA_TMP_FILE;
-    const auto bak_path = location.dir / DATA_BAK_FILE;
-    std::error_code ec;
-
-    if (auto st = write_temp_file(tmp_path, data); !st) return st;
-
-    const bool data_exists = std::filesystem::exists(data_path, ec);
-    if (location.data_file_ok) {
-        if (data_exists) keep_previous(data_path, bak_path);
-    } else if (data_exists) {
-        // data.json is one that start-up could not read: keep it aside before it is replaced,
-        // so whatever it still holds can be recovered by hand.
-        auto aside =
-            location.dir / (std::string(DATA_FILE) + std::string(SET_ASIDE_MARK) + model::local_file_stamp());
-        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(aside, ec))) {
-            if (auto st = platform::copy_to_new_file(data_path, aside); !st) return st;
-        }
-    }
-    // A failed rename leaves the new text in data.json.tmp, where it can still be recovered.
-    if (auto st = platform::replace_file(tmp_path, data_path); !st) return st;
-    location.data_file_ok = true;
-    return {};
 }
 
 }  // namespace kavelo::store
