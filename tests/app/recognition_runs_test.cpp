@@ -268,9 +268,11 @@ TEST_F(RecognitionRuns, TheSettingsTestListsTheRecognisedFields) {
     app.w().on_test_recognition();
 
     ASSERT_EQ(app.desktop->open_asks.size(), 1u);
-    EXPECT_EQ(app.desktop->open_asks[0].filter_name, qs(TEST_FILTER_NAME));
-    EXPECT_EQ(app.desktop->open_asks[0].extensions,
-              (QStringList{"pdf", "docx", "doc", "txt", "png", "jpg", "jpeg"}));
+    // Only what extraction reads: the old binary Word format is not offered for a test.
+    ASSERT_EQ(app.desktop->open_asks[0].filters.size(), 1u);
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].name, qs(TEST_FILTER_NAME));
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].extensions,
+              (QStringList{"pdf", "docx", "txt", "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}));
     EXPECT_TRUE(app.w().test_recognition_busy());
     EXPECT_TRUE(app.st().test_recognition_busy);
     EXPECT_EQ(app.w().test_recognition_text(), qs(TEST_RUNNING_TEXT));
