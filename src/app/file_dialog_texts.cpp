@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QString>
 #include <QStyle>
 #include <QTranslator>
@@ -135,7 +137,8 @@ void widen_columns(QTreeView& view) {
     QHeaderView* header = view.header();
     const QFontMetrics metrics = view.fontMetrics();
     const int padding = 2 * view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
-                        2 * view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view);
+                        2 * view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) +
+                        metrics.averageCharWidth();  // a gap before the next column's text
     for (int column = SIZE_COLUMN; column < COLUMN_COUNT && column < header->count(); ++column) {
         const int needed = std::max(header->sectionSizeHint(column),
                                     metrics.horizontalAdvance(widest_content(column)) + padding);
@@ -156,12 +159,28 @@ QTranslator* install_file_dialog_texts(QCoreApplication& application) {
     return translator;
 }
 
+// The list of places ("Máy tính", the home folder) as wide as its longest name.
+void widen_places(QFileDialog& dialog) {
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!splitter || !places || splitter->count() < 2 || splitter->indexOf(places) != 0) return;
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                       places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places);
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2 || sizes[0] >= needed) return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = needed;
+    sizes[1] = std::max(total - needed, 0);
+    splitter->setSizes(sizes);
+}
+
 void localize_file_dialog(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;  // the system draws this chooser
     if (!dynamic_cast<VietnameseFileList*>(dialog.proxyModel()))
         dialog.setProxyModel(new VietnameseFileList(&dialog));
     widen_columns(*view);
+    widen_places(dialog);
 }
 
 }  // namespace kavelo::app
