@@ -48,7 +48,7 @@ FocusScope {
             // shows outside the rounded shape.
             clip: true
 
-            TextField {
+            AppTextField {
                 id: field
                 objectName: "searchField"
                 x: 8
