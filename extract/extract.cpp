@@ -15,6 +15,7 @@
 #include "extract/pdf_text_layer.h"
 #include "extract/poppler_renderer.h"
 #include "extract/text_counts.h"
+#include "model/attachments.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "text/legacy_vietnamese.h"
@@ -254,10 +255,8 @@ std::string extension_of(const std::filesystem::path& path) {
 }
 
 bool is_image_extension(std::string_view ext) {
-    for (std::string_view e : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}) {
-        if (ext == e) return true;
-    }
-    return false;
+    const model::FileType* type = model::find_file_type(ext);
+    return type && type->group == model::FileGroup::IMAGE && type->readable;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ ApplicationWindow {
             return
         const top = root.top_overlay()
         // The standard widgets' drop-down lists live in the window's overlay layer.
-        if (top && !root.holds(top, item) && !root.holds(root.overlay, item))
+        if (top && !root.holds(top, item) && !root.holds(Overlay.overlay, item))
             top.forceActiveFocus()
         else if (!top && !root.in_overlay(item))
             root.page_focus = item

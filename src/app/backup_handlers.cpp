@@ -4,7 +4,6 @@
 #include "app/backup_handlers.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <filesystem>
 #include <optional>
@@ -31,9 +30,8 @@ void on_export(const SharedState& cell, MainWindow& w, bool zip) {
     const QString name = u8(BACKUP_NAME_PREFIX) + u8(model::today_iso_date()) +
                          (zip ? QStringLiteral(".zip") : QStringLiteral(".json"));
     // The dialog runs with no borrow of the state held.
-    const std::optional<fs::path> chosen =
-        desktop_services().save_file(name, u8(zip ? ZIP_FILTER_NAME : JSON_FILTER_NAME),
-                                     QStringList{zip ? QStringLiteral("zip") : QStringLiteral("json")});
+    const std::optional<fs::path> chosen = choose_file_to_save(
+        name, {zip ? file_filter(ZIP_FILTER_NAME, {"zip"}) : file_filter(JSON_FILTER_NAME, {"json"})});
     if (!chosen) return;
     start_backup_export(cell, w, *chosen, zip);
 }
@@ -43,8 +41,8 @@ void on_import_backup(const SharedState& cell, MainWindow& w) {
         auto s = cell->borrow_mut();
         if (refuse_while_backup_runs(*s, w)) return;
     }
-    const std::optional<fs::path> chosen = desktop_services().open_file(
-        u8(RESTORE_FILTER_NAME), QStringList{QStringLiteral("zip"), QStringLiteral("json")});
+    const std::optional<fs::path> chosen =
+        choose_file_to_open({file_filter(RESTORE_FILTER_NAME, {"zip", "json"})});
     if (!chosen) return;
     if (!w.import_replace()) {
         start_backup_import(cell, w, *chosen, true);

@@ -1,8 +1,6 @@
 #include "app/document_action_handlers.h"
 
 #include <QString>
-#include <QStringList>
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -14,6 +12,7 @@
 #include "app/handler_frame.h"
 #include "app/refresh.h"
 #include "app/relation_handlers.h"
+#include "model/attachments.h"
 #include "model/dates.h"
 #include "model/doc_query.h"
 #include "platform/files.h"
@@ -31,10 +30,6 @@ namespace {
 constexpr std::u32string_view RESERVED_FILE_NAME_CHARS = U"\"*:<>?\\|";
 constexpr std::string_view NO_NUMBER = "khong-so";
 constexpr std::string_view DEFAULT_COPY_TYPE = "Văn bản";
-
-// The document kinds the program reads itself; nothing else is handed to the system.
-constexpr std::array<std::string_view, 12> OPENABLE_EXTENSIONS{"pdf",  "docx", "doc", "txt",  "png", "jpg",
-                                                               "jpeg", "bmp",  "tif", "tiff", "gif", "webp"};
 
 bool reserved(char32_t cp) { return RESERVED_FILE_NAME_CHARS.find(cp) != std::u32string_view::npos; }
 
@@ -116,7 +111,7 @@ void on_save_attachment_copy(const SharedState& cell, MainWindow& w, const QStri
         suggested = QString::fromStdString(suggested_copy_name(doc));
     }
     // No borrow of the state is held while the dialog is open.
-    const std::optional<fs::path> target = desktop_services().save_file(suggested, QString(), QStringList());
+    const std::optional<fs::path> target = choose_file_to_save(suggested, {});
     if (!target) return;
     if (same_file(source, *target)) return;  // a failed copy is silent
     if (platform::copy_file_replace(source, *target))
@@ -170,10 +165,11 @@ bool openable_attachment(const fs::path& path) {
     std::error_code ec;
     // A link could lead outside the attachments folder; only plain files are handed on.
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
+    // Only the kinds the choosers offer are handed to the system (stored names are lower case).
     const std::string ext = platform::path_to_utf8(path.extension());
-    for (std::string_view allowed : OPENABLE_EXTENSIONS)
-        if (ext.size() == allowed.size() + 1 && ext.substr(1) == allowed) return true;
-    return false;
+    if (ext.size() < 2) return false;
+    const model::FileType* type = model::find_file_type(std::string_view(ext).substr(1));
+    return type && type->group != model::FileGroup::OTHER;
 }
 
 void install_document_action_handlers(const SharedState& state, MainWindow& window) {

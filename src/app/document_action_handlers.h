@@ -22,8 +22,8 @@ inline constexpr const char* DEFAULT_COPY_BASE = "VanBan";
 // date, with the characters that cannot stand in a file name dropped or turned into ".".
 std::string suggested_copy_name(const model::Doc& doc);
 
-// Whether the attachment at `path` is of a kind the program itself reads, and so may be
-// handed to the system's default program.
+// Whether the attachment at `path` is a plain file of a kind the attachment chooser offers
+// (model::FILE_TYPES), and so may be handed to the system's default program.
 bool openable_attachment(const std::filesystem::path& path);
 
 // on_open_attachment, on_save_attachment_copy, on_toggle_starred.

@@ -85,9 +85,9 @@ void fill_edit(MainWindow& w, const model::Doc& doc) {
 
 void on_pick_attachment(const SharedState& cell, MainWindow& w) {
     // The dialog runs with no borrow of the state held.
-    const std::optional<fs::path> chosen = desktop_services().open_file(
-        QString::fromUtf8(ATTACHMENT_FILTER_NAME), QStringList{QStringLiteral("pdf"), QStringLiteral("docx"),
-                                                               QStringLiteral("doc"), QStringLiteral("txt")});
+    const std::optional<fs::path> chosen = choose_file_to_open(
+        {file_filter(ATTACHMENT_FILTER_NAME, model::extensions_in(model::FileGroup::DOCUMENT)),
+         file_filter(IMAGE_FILTER_NAME, model::extensions_in(model::FileGroup::IMAGE))});
     if (!chosen) return;
     auto s = cell->borrow_mut();
     bump_generation(*s);

@@ -12,6 +12,7 @@
 namespace kavelo::app {
 
 inline constexpr const char* ATTACHMENT_FILTER_NAME = "Tài liệu";
+inline constexpr const char* IMAGE_FILTER_NAME = "Ảnh quét";
 inline constexpr const char* NEW_FILE_PREFIX = "File mới: ";
 // Shown for a chosen file whose name is not valid Unicode.
 inline constexpr const char* UNNAMED_FILE = "file";

@@ -21,9 +21,11 @@
 #include "app/handler_frame.h"
 #include "app/ui_dispatch.h"
 #include "extract/extract.h"
+#include "model/attachments.h"
 #include "model/categories.h"
 #include "model/dates.h"
 #include "parse/recognizer.h"
+#include "platform/paths.h"
 #include "platform/result.h"
 #include "text/unicode.h"
 
@@ -66,6 +68,11 @@ const FieldSlot FIELD_SLOTS[] = {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+bool is_readable(const fs::path& file) {
+    const model::FileType* type = model::file_type_of(platform::path_to_utf8(file.filename()));
+    return type && type->readable;
+}
 
 bool blank(const std::string& text) { return text::trim(text).empty(); }
 bool blank(const QString& text) { return blank(text.toStdString()); }
@@ -161,10 +168,8 @@ void on_rerun_recognition(AppState& s, MainWindow& w) { start_recognition(s, w, 
 void on_test_recognition(const SharedState& cell, MainWindow& w) {
     if (cell->borrow()->test_recognition_busy) return;
     // The dialog runs with no borrow of the state held.
-    const std::optional<fs::path> chosen = desktop_services().open_file(
-        u8(TEST_FILTER_NAME), QStringList{QStringLiteral("pdf"), QStringLiteral("docx"),
-                                          QStringLiteral("doc"), QStringLiteral("txt"), QStringLiteral("png"),
-                                          QStringLiteral("jpg"), QStringLiteral("jpeg")});
+    const std::optional<fs::path> chosen =
+        choose_file_to_open({file_filter(TEST_FILTER_NAME, model::readable_extensions())});
     if (!chosen) return;
     KnownLists lists;
     {
@@ -195,6 +200,12 @@ void start_recognition(AppState& state, MainWindow& window, bool overwrite) {
         state.form->picked_file ? state.form->picked_file : state.form->existing_file;
     if (!file) return;
     const std::uint64_t generation = state.recognition_generation->fetch_add(1) + 1;
+    if (!is_readable(*file)) {  // an old binary Word file, say: no run to claim
+        window.set_form_recognizing(false);
+        window.set_form_status_is_error(true);
+        window.set_form_status_text(u8(std::string(extract::UNSUPPORTED_FORMAT)));
+        return;
+    }
     window.set_form_recognizing(true);
     window.set_form_status_is_error(false);
     window.set_form_status_text(u8(RECOGNIZING_TEXT));

@@ -16,6 +16,7 @@
 #include "model/folding.h"
 #include "model/search_text.h"
 #include "platform/paths.h"
+#include "text/collate.h"
 #include "text/unicode.h"
 #include "updater/updater_config.h"
 
@@ -185,7 +186,8 @@ void refresh_category_lists(AppState& state, MainWindow& window) {
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
-        return a.first < b.first;  // bytewise
+        const int order = text::collate(a.first, b.first);  // Vietnamese order, then the bytes
+        return order != 0 ? order < 0 : a.first < b.first;
     });
     std::vector<CategoryItem> rows;
     rows.reserve(entries.size());
@@ -209,7 +211,8 @@ void refresh_ui(AppState& state, MainWindow& window) {
     window.set_type_count(static_cast<int>(data.types.size()));
     window.set_field_count(static_cast<int>(summary.distinct_fields));
     window.set_trash_count(static_cast<int>(data.trash.size()));
-    window.set_agency_choices(with_first(ALL_AGENCIES, model::distinct_issuers(data.docs)));
+    window.set_agency_choices(
+        with_first(ALL_AGENCIES, text::sort_vietnamese(model::distinct_issuers(data.docs))));
     window.set_type_choices(with_first(ALL_TYPES, data.types));
 
     window.set_year_choices(with_first(ALL_YEARS, summary.years));

@@ -106,7 +106,12 @@ void save_document(AppState& state, MainWindow& w, bool force) {
     }
     const std::optional<std::string> date = model::parse_user_date(w.form_date().toStdString());
     if (!date) {
-        w.set_form_error_text(QString::fromUtf8(DATE_INVALID_TEXT));
+        const std::optional<std::string> impossible =
+            model::impossible_user_date(w.form_date().toStdString());
+        w.set_form_error_text(impossible ? QString::fromUtf8(DATE_NOT_REAL_PREFIX) +
+                                               QString::fromStdString(*impossible) +
+                                               QString::fromUtf8(DATE_NOT_REAL_SUFFIX)
+                                         : QString::fromUtf8(DATE_INVALID_TEXT));
         return;
     }
     values.date = *date;

@@ -14,6 +14,9 @@ namespace kavelo::app {
 
 inline constexpr const char* TITLE_MISSING_TEXT = "Vui lòng nhập tên văn bản / trích yếu.";
 inline constexpr const char* DATE_INVALID_TEXT = "Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.";
+// A date in the right form that no calendar has: the prefix, the date as dd/mm/yyyy, the suffix.
+inline constexpr const char* DATE_NOT_REAL_PREFIX = "Ngày ";
+inline constexpr const char* DATE_NOT_REAL_SUFFIX = " không có thật.";
 inline constexpr const char* DUPLICATE_CODE_TITLE = "Trùng số / ký hiệu";
 inline constexpr const char* SAVE_ANYWAY_BUTTON = "Vẫn lưu";
 inline constexpr const char* FILE_READ_FAILED_PREFIX = "Không đọc được file: ";

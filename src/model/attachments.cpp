@@ -43,25 +43,34 @@ std::filesystem::path attachment_path(const std::filesystem::path& data_dir, std
            platform::path_from_utf8(safe_file_stem(id) + "." + attachment_extension(file_name));
 }
 
+const FileType* find_file_type(std::string_view extension) {
+    for (const FileType& type : FILE_TYPES)
+        if (type.extension == extension) return &type;
+    return nullptr;
+}
+
+const FileType* file_type_of(std::string_view file_name) {
+    const auto ext = lowered_extension(file_name);
+    return ext ? find_file_type(*ext) : nullptr;
+}
+
+std::vector<std::string_view> extensions_in(FileGroup group) {
+    std::vector<std::string_view> out;
+    for (const FileType& type : FILE_TYPES)
+        if (type.group == group) out.push_back(type.extension);
+    return out;
+}
+
+std::vector<std::string_view> readable_extensions() {
+    std::vector<std::string_view> out;
+    for (const FileType& type : FILE_TYPES)
+        if (type.readable) out.push_back(type.extension);
+    return out;
+}
+
 std::string mime_type_for(std::string_view file_name) {
-    auto ext = lowered_extension(file_name);
-    if (!ext) return "application/octet-stream";
-    static constexpr std::pair<std::string_view, std::string_view> TYPES[] = {
-        {"pdf", "application/pdf"},
-        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-        {"doc", "application/msword"},
-        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-        {"txt", "text/plain"},
-        {"png", "image/png"},
-        {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},
-        {"webp", "image/webp"},
-        {"bmp", "image/bmp"},
-    };
-    for (const auto& [e, type] : TYPES)
-        if (*ext == e) return std::string(type);
-    return "application/octet-stream";
+    const FileType* type = file_type_of(file_name);
+    return std::string(type ? type->mime_type : "application/octet-stream");
 }
 
 }  // namespace kavelo::model

@@ -89,15 +89,23 @@ std::string format_iso_date(std::int64_t year, unsigned month, unsigned day) {
     return buf;
 }
 
-std::optional<std::string> parse_user_date(std::string_view typed) {
-    std::string s = text::trim(typed);
-    if (s.empty()) return std::string();
+namespace {
+
+struct TypedDate {
+    std::int64_t year;
+    std::uint64_t month;
+    std::uint64_t day;
+    std::string_view year_text;  // the four characters typed
+};
+
+// The three numbers of a trimmed, non-empty "d/m/yyyy" text, whether or not they make a date.
+std::optional<TypedDate> split_user_date(std::string_view s) {
     std::string_view parts[3];
     std::size_t count = 0, start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
         if (i == s.size() || s[i] == '/') {
             if (count == 3) return std::nullopt;
-            parts[count++] = std::string_view(s).substr(start, i - start);
+            parts[count++] = s.substr(start, i - start);
             start = i + 1;
         }
     }
@@ -106,9 +114,33 @@ std::optional<std::string> parse_user_date(std::string_view typed) {
     auto month = parse_day_or_month(parts[1]);
     auto year = parse_year4(parts[2]);
     if (!day || !month || !year) return std::nullopt;
-    if (!is_valid_calendar_date(*year, static_cast<std::int64_t>(*month), static_cast<std::int64_t>(*day)))
+    return TypedDate{*year, *month, *day, parts[2]};
+}
+
+bool on_calendar(const TypedDate& d) {
+    return is_valid_calendar_date(d.year, static_cast<std::int64_t>(d.month),
+                                  static_cast<std::int64_t>(d.day));
+}
+
+}  // namespace
+
+std::optional<std::string> parse_user_date(std::string_view typed) {
+    std::string s = text::trim(typed);
+    if (s.empty()) return std::string();
+    const std::optional<TypedDate> d = split_user_date(s);
+    if (!d || !on_calendar(*d)) return std::nullopt;
+    return format_iso_date(d->year, static_cast<unsigned>(d->month), static_cast<unsigned>(d->day));
+}
+
+std::optional<std::string> impossible_user_date(std::string_view typed) {
+    const std::string s = text::trim(typed);
+    const std::optional<TypedDate> d = split_user_date(s);
+    if (!d || d->day < 1 || d->day > 31 || d->month < 1 || d->month > 12 || on_calendar(*d))
         return std::nullopt;
-    return format_iso_date(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+    char day_month[8];
+    std::snprintf(day_month, sizeof day_month, "%02u/%02u/", static_cast<unsigned>(d->day),
+                  static_cast<unsigned>(d->month));
+    return day_month + std::string(d->year_text);
 }
 
 std::string format_display_date(std::string_view s) {

@@ -25,6 +25,11 @@ std::string local_file_stamp();
 // empty text for a blank entry, or nothing when it is not a valid date.
 std::optional<std::string> parse_user_date(std::string_view typed);
 
+// For a typed date in the right form whose day (1..31) and month (1..12) read but which no
+// calendar has, such as "31/02/2026" or "29/2/2025": that date written dd/mm/yyyy. Nothing
+// for any other text, valid dates included.
+std::optional<std::string> impossible_user_date(std::string_view typed);
+
 // A calendar date as "%Y-%m-%d"; a negative year keeps its sign and four digits.
 std::string format_iso_date(std::int64_t year, unsigned month, unsigned day);
 

@@ -108,6 +108,10 @@ TEST_F(BackupRuns, ExportsZipAndJsonBackupsWithTheAttachments) {
         ASSERT_EQ(desktop->save_suggestions.size(), 1u);
         EXPECT_EQ(desktop->save_suggestions[0],
                   qs(BACKUP_NAME_PREFIX) + qs(model::today_iso_date().c_str()) + qs(row.suffix));
+        ASSERT_EQ(desktop->save_asks.size(), 1u);
+        ASSERT_EQ(desktop->save_asks[0].filters.size(), 1u);
+        EXPECT_EQ(desktop->save_asks[0].filters[0].name, qs(row.filter));
+        EXPECT_EQ(desktop->save_asks[0].filters[0].extensions, QStringList{qs(row.suffix + 1)});
         EXPECT_TRUE(w.backup_busy());
         EXPECT_TRUE(started.state->borrow()->backup_busy);
         EXPECT_EQ(w.backup_status_text(), qs(EXPORT_RUNNING_TEXT));
@@ -239,8 +243,9 @@ TEST_F(BackupRuns, AMergingRestoreSkipsDuplicatesAndReplacesTheStateStore) {
     app.desktop->open_answers.push_back(file);
     app.w().on_import_backup();
     ASSERT_EQ(app.desktop->open_asks.size(), 1u);
-    EXPECT_EQ(app.desktop->open_asks[0].filter_name, qs(RESTORE_FILTER_NAME));
-    EXPECT_EQ(app.desktop->open_asks[0].extensions, (QStringList{"zip", "json"}));
+    ASSERT_EQ(app.desktop->open_asks[0].filters.size(), 1u);
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].name, qs(RESTORE_FILTER_NAME));
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].extensions, (QStringList{"zip", "json"}));
     EXPECT_FALSE(app.w().confirm_dialog_visible());  // merging asks nothing
     EXPECT_TRUE(app.w().backup_busy());
     EXPECT_EQ(app.w().backup_status_text(), qs(IMPORT_RUNNING_TEXT));

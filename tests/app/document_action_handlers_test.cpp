@@ -72,7 +72,7 @@ TEST(SuggestedCopyName, FollowsTypeNumberAndDate) {
     }
 }
 
-TEST(OpenAttachment, OpensOnlyExistingFilesOfTheKindsTheProgramReads) {
+TEST(OpenAttachment, OpensOnlyExistingFilesOfTheKindsTheChooserOffers) {
     struct Row {
         const char* name;
         model::Doc doc;
@@ -85,6 +85,11 @@ TEST(OpenAttachment, OpensOnlyExistingFilesOfTheKindsTheProgramReads) {
     const std::vector<Row> rows = {
         {"pdf", attached("doc_1", "a.PDF"), "doc_1.pdf", true, QString(), true, false},
         {"image", attached("doc_1", "scan.jpeg"), "doc_1.jpeg", true, QString(), true, false},
+        {"tiff scan", attached("doc_1", "scan.TIFF"), "doc_1.tiff", true, QString(), true, false},
+        {"old Word file: never read, still opened", attached("doc_1", "cu.doc"), "doc_1.doc", true, QString(),
+         true, false},
+        {"spreadsheet from a backup: only named", attached("doc_1", "bang.xlsx"), "doc_1.xlsx", true,
+         qs("Không mở được file đính kèm."), false, false},
         {"system cannot open it", attached("doc_1", "a.txt"), "doc_1.txt", false,
          qs("Không mở được file đính kèm."), true, false},
         {"program from a backup", attached("doc_1", "setup.exe"), "doc_1.exe", true,

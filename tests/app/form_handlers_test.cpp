@@ -122,8 +122,14 @@ TEST(DocumentForm, PickAsksForDocumentsWithoutHoldingTheState) {
     t.w().on_pick_attachment();
 
     ASSERT_EQ(t.desktop->open_asks.size(), 1u);
-    EXPECT_EQ(t.desktop->open_asks[0].filter_name, qs("Tài liệu"));
-    EXPECT_EQ(t.desktop->open_asks[0].extensions, (QStringList{"pdf", "docx", "doc", "txt"}));
+    const auto& filters = t.desktop->open_asks[0].filters;
+    ASSERT_EQ(filters.size(), 2u) << "documents first, then the scans that recognition reads";
+    EXPECT_EQ(filters[0].name, qs("Tài liệu"));
+    EXPECT_EQ(filters[0].extensions, (QStringList{"pdf", "docx", "doc", "txt"}));
+    EXPECT_EQ(filters[1].name, qs("Ảnh quét"));
+    EXPECT_EQ(filters[1].extensions,
+              (QStringList{"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}));
+    EXPECT_EQ(t.desktop->open_asks[0].start_folder, t.desktop->documents);
     EXPECT_FALSE(borrowed_during_dialog);
     EXPECT_TRUE(t.w().form_has_attachment());
     EXPECT_EQ(t.w().form_attachment_name(), qs("File mới: Báo cáo.PDF"));

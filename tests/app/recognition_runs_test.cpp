@@ -208,16 +208,19 @@ TEST_F(RecognitionRuns, ExtractionErrorsShowAsTheRedStatusLine) {
         const char* file;
         const char* content;
         std::string_view error;
+        bool at_once;  // a kind extraction never reads: no run is claimed
     };
     const Row rows[] = {
-        {"word_97_document", "cong_van.doc", "anything", extract::UNSUPPORTED_FORMAT},
-        {"empty_text", "trong.txt", "  \n", extract::TOO_LITTLE_TEXT},
+        {"word_97_document", "cong_van.doc", "anything", extract::UNSUPPORTED_FORMAT, true},
+        {"upper-case extension", "CONG_VAN.DOC", "anything", extract::UNSUPPORTED_FORMAT, true},
+        {"empty_text", "trong.txt", "  \n", extract::TOO_LITTLE_TEXT, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         app.w().on_new_document();
         app.w().set_form_title(qs("giữ nguyên"));
         pick(app.source(row.file, row.content));
+        EXPECT_EQ(app.w().form_recognizing(), !row.at_once);
         ASSERT_TRUE(wait_for_run());
         EXPECT_TRUE(app.w().form_status_is_error());
         EXPECT_EQ(app.w().form_status_text(),
@@ -227,6 +230,17 @@ TEST_F(RecognitionRuns, ExtractionErrorsShowAsTheRedStatusLine) {
         app.w().on_close_document_form();
         app.w().on_confirm_accepted();
     }
+}
+
+TEST_F(RecognitionRuns, AnUnreadableFileChosenDuringARunDropsThatRun) {
+    app.w().on_new_document();
+    pick(app.source("quyet_dinh.txt", DECISION_TXT));
+    pick(app.source("cu.doc", "old Word bytes"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(app.w().form_code(), QString()) << "the first file's result came after the second choice";
+    EXPECT_TRUE(app.w().form_status_is_error());
+    EXPECT_EQ(app.w().form_status_text(), QString::fromUtf8(extract::UNSUPPORTED_FORMAT.data(),
+                                                            qsizetype(extract::UNSUPPORTED_FORMAT.size())));
 }
 
 TEST_F(RecognitionRuns, AResultForAClosedFormChangesNothing) {
@@ -271,9 +285,11 @@ TEST_F(RecognitionRuns, TheSettingsTestListsTheRecognisedFields) {
     app.w().on_test_recognition();
 
     ASSERT_EQ(app.desktop->open_asks.size(), 1u);
-    EXPECT_EQ(app.desktop->open_asks[0].filter_name, qs(TEST_FILTER_NAME));
-    EXPECT_EQ(app.desktop->open_asks[0].extensions,
-              (QStringList{"pdf", "docx", "doc", "txt", "png", "jpg", "jpeg"}));
+    // Only what extraction reads: the old binary Word format is not offered for a test.
+    ASSERT_EQ(app.desktop->open_asks[0].filters.size(), 1u);
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].name, qs(TEST_FILTER_NAME));
+    EXPECT_EQ(app.desktop->open_asks[0].filters[0].extensions,
+              (QStringList{"pdf", "docx", "txt", "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}));
     EXPECT_TRUE(app.w().test_recognition_busy());
     EXPECT_TRUE(app.st().test_recognition_busy);
     EXPECT_EQ(app.w().test_recognition_text(), qs(TEST_RUNNING_TEXT));

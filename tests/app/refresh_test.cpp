@@ -169,7 +169,7 @@ TEST(RefreshUi, WithNoDocumentsFieldCountIsZeroWhileTypeCountIsTheList) {
     EXPECT_EQ(f.w.agency_choices(), QStringList{qs("Tất cả cơ quan")});
 }
 
-TEST(CategoryLists, CountDescendingThenNameBytewise) {
+TEST(CategoryLists, CountDescendingThenName) {
     Fixture f;
     f.set_docs({
         doc("1", "B", "Quyết định", "", ""),
@@ -200,6 +200,28 @@ TEST(CategoryLists, CountDescendingThenNameBytewise) {
         EXPECT_EQ(f.categories(), c.rows);
     }
     EXPECT_EQ(f.w.category_tab(), 0);
+}
+
+TEST(CategoryLists, EqualCountsAndTheAgencyFilterFollowVietnameseOrder) {
+    Fixture f;
+    const char* issuers[] = {"Viện Kiểm sát", "Ủy ban nhân dân", "Văn phòng Chính phủ", "Đảng ủy khối",
+                             "Bộ Công an"};
+    std::vector<model::Doc> docs;
+    for (const char* issuer : issuers) docs.push_back(doc(issuer, issuer, "", "", ""));
+    f.set_docs(std::move(docs));
+    EXPECT_EQ(f.w.agency_choices(),
+              (QStringList{qs("Tất cả cơ quan"), qs("Bộ Công an"), qs("Đảng ủy khối"), qs("Ủy ban nhân dân"),
+                           qs("Văn phòng Chính phủ"), qs("Viện Kiểm sát")}));
+    f.w.on_select_section(2);
+    f.w.on_select_category_tab(2);
+    const auto rows = f.categories();
+    std::vector<std::string> names;
+    for (const auto& [name, count] : rows) {
+        EXPECT_EQ(count, 1);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Bộ Công an", "Đảng ủy khối", "Ủy ban nhân dân",
+                                               "Văn phòng Chính phủ", "Viện Kiểm sát"}));
 }
 
 TEST(CategoryLists, SelectingATabSwitchesTheUnclassifiedFilterOffAndKeepsPageAndSection) {

@@ -94,7 +94,8 @@ TEST(SaveDocument, InvalidInputKeepsTheFormAndWritesNothing) {
     const std::vector<Row> rows = {
         {"empty title", QString(), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
         {"blank title", qs(" \t "), qs("01/01/2024"), qs("Vui lòng nhập tên văn bản / trích yếu.")},
-        {"impossible date", qs("A"), qs("31/02/2024"),
+        {"date no calendar has", qs("A"), qs("31/2/2024"), qs("Ngày 31/02/2024 không có thật.")},
+        {"day beyond any month", qs("A"), qs("32/01/2024"),
          qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},
         {"stored form of date", qs("A"), qs("2024-01-01"),
          qs("Ngày ban hành không hợp lệ. Hãy nhập dạng dd/mm/yyyy.")},

@@ -19,33 +19,40 @@ namespace kavelo::testing {
 
 class ScriptedDesktop final : public app::DesktopServices {
 public:
-    struct OpenAsk {
-        QString filter_name;
-        QStringList extensions;
+    struct Ask {
+        std::vector<app::FileFilter> filters;
+        std::filesystem::path start_folder;
     };
 
     std::deque<std::optional<std::filesystem::path>> open_answers;
     std::deque<std::optional<std::filesystem::path>> save_answers;
-    std::vector<OpenAsk> open_asks;
+    std::vector<Ask> open_asks;
+    std::vector<Ask> save_asks;
     std::vector<QString> save_suggestions;
+    // What documents_folder() answers: a name that no test folder has.
+    std::filesystem::path documents = std::filesystem::path("/scripted-documents");
     std::vector<std::filesystem::path> opened;
     bool open_succeeds = true;
     // Runs while a dialog is "open", to look at the program's state at that moment.
     std::function<void()> during_dialog;
 
-    std::optional<std::filesystem::path> open_file(const QString& filter_name,
-                                                   const QStringList& extensions) override {
-        open_asks.push_back({filter_name, extensions});
+    std::optional<std::filesystem::path> open_file(const std::vector<app::FileFilter>& filters,
+                                                   const std::filesystem::path& start_folder) override {
+        open_asks.push_back({filters, start_folder});
         if (during_dialog) during_dialog();
         return next(open_answers);
     }
 
-    std::optional<std::filesystem::path> save_file(const QString& suggested_name, const QString&,
-                                                   const QStringList&) override {
+    std::optional<std::filesystem::path> save_file(const QString& suggested_name,
+                                                   const std::vector<app::FileFilter>& filters,
+                                                   const std::filesystem::path& start_folder) override {
         save_suggestions.push_back(suggested_name);
+        save_asks.push_back({filters, start_folder});
         if (during_dialog) during_dialog();
         return next(save_answers);
     }
+
+    std::filesystem::path documents_folder() const override { return documents; }
 
     bool open_path(const std::filesystem::path& path) override {
         opened.push_back(path);

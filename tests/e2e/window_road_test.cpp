@@ -78,7 +78,8 @@ TEST_P(WindowRoad, AddFindLinkStarTrashBackUpAndRestore) {
     desktop->open_answers.push_back(picked);
     ui.click(ui.get(QStringLiteral("PickAttachmentButton")));
     ASSERT_EQ(desktop->open_asks.size(), 1u);
-    EXPECT_EQ(str(desktop->open_asks[0].filter_name), "Tài liệu");
+    ASSERT_FALSE(desktop->open_asks[0].filters.empty());
+    EXPECT_EQ(str(desktop->open_asks[0].filters[0].name), "Tài liệu");
     ASSERT_TRUE(wait_until(
         ui, [&] { return !win.form_recognizing() && !win.form_status_text().isEmpty(); },
         road.recognition_limit))

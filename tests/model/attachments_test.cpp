@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace kavelo::model {
 namespace {
 
@@ -34,6 +38,8 @@ TEST(AttachmentNames, ExtensionAndMimeType) {
         {"gif", "a.gif", "gif", "image/gif"},
         {"webp", "a.webp", "webp", "image/webp"},
         {"bmp", "a.bmp", "bmp", "image/bmp"},
+        {"tif", "scan.TIF", "tif", "image/tiff"},
+        {"tiff", "scan.tiff", "tiff", "image/tiff"},
         // Lower-casing comes before the ASCII test: the Kelvin sign lowers to an ASCII k.
         {"kelvin_sign", "a.\u212a", "k", "application/octet-stream"},
     };
@@ -41,6 +47,52 @@ TEST(AttachmentNames, ExtensionAndMimeType) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(attachment_extension(row.file_name), row.extension);
         EXPECT_EQ(mime_type_for(row.file_name), row.mime);
+    }
+}
+
+struct KindRow {
+    const char* name;
+    const char* file_name;
+    bool known;
+    FileGroup group;
+    bool readable;
+};
+
+TEST(FileTypes, TellWhatIsOfferedOpenedAndRead) {
+    const KindRow rows[] = {
+        {"pdf", "Quyet dinh.PDF", true, FileGroup::DOCUMENT, true},
+        {"docx", "to trinh.docx", true, FileGroup::DOCUMENT, true},
+        {"old binary Word is attached, never read", "cu.DOC", true, FileGroup::DOCUMENT, false},
+        {"txt", "ghi.txt", true, FileGroup::DOCUMENT, true},
+        {"scan", "scan.jpeg", true, FileGroup::IMAGE, true},
+        {"tiff scan", "scan.tif", true, FileGroup::IMAGE, true},
+        {"spreadsheet only named", "bang.xlsx", true, FileGroup::OTHER, false},
+        {"unknown", "nen.zip", false, FileGroup::OTHER, false},
+        {"no extension", "README", false, FileGroup::OTHER, false},
+        {"last dot counts", "pdf.tar", false, FileGroup::OTHER, false},
+    };
+    for (const KindRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FileType* type = file_type_of(row.file_name);
+        ASSERT_EQ(type != nullptr, row.known);
+        if (!type) continue;
+        EXPECT_EQ(type->group, row.group);
+        EXPECT_EQ(type->readable, row.readable);
+        EXPECT_EQ(type->mime_type, mime_type_for(row.file_name));
+    }
+}
+
+TEST(FileTypes, ListsInChooserOrder) {
+    using List = std::vector<std::string_view>;
+    EXPECT_EQ(extensions_in(FileGroup::DOCUMENT), (List{"pdf", "docx", "doc", "txt"}));
+    EXPECT_EQ(extensions_in(FileGroup::IMAGE),
+              (List{"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}));
+    EXPECT_EQ(readable_extensions(),
+              (List{"pdf", "docx", "txt", "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp"}));
+    EXPECT_EQ(find_file_type("PDF"), nullptr) << "the table holds lower-case extensions only";
+    for (const FileType& type : FILE_TYPES) {
+        SCOPED_TRACE(std::string(type.extension));
+        EXPECT_EQ(find_file_type(type.extension), &type) << "each extension is listed once";
     }
 }
 

@@ -53,6 +53,38 @@ TEST(ParseUserDate, AcceptsAndRejects) {
     }
 }
 
+struct ImpossibleRow {
+    const char* name;
+    const char* typed;
+    std::optional<std::string> shown;  // nullopt: a valid date, or not in the form at all
+};
+
+TEST(ImpossibleUserDate, NamesOnlyRightlyFormedDatesNoCalendarHas) {
+    const ImpossibleRow rows[] = {
+        {"feb_31", "31/02/2026", "31/02/2026"},
+        {"unpadded_and_spaced", " 31/2/2026 ", "31/02/2026"},
+        {"feb_29_non_leap", "29/2/2025", "29/02/2025"},
+        {"april_31", "31/04/2026", "31/04/2026"},
+        {"year_1900_not_leap", "29/02/1900", "29/02/1900"},
+        {"leap_day_is_real", "29/02/2024", std::nullopt},
+        {"valid", "05/03/2024", std::nullopt},
+        {"blank", "  ", std::nullopt},
+        {"day_zero_is_a_wrong_form", "0/1/2024", std::nullopt},
+        {"day_32_is_a_wrong_form", "32/01/2026", std::nullopt},
+        {"month_13_is_a_wrong_form", "1/13/2024", std::nullopt},
+        {"two_digit_year", "31/02/26", std::nullopt},
+        {"dashes", "31-02-2026", std::nullopt},
+        {"letters", "ngày 31/02/2026", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(impossible_user_date(row.typed), row.shown);
+        if (row.shown) {
+            EXPECT_EQ(parse_user_date(row.typed), std::nullopt);
+        }
+    }
+}
+
 struct DisplayRow {
     const char* name;
     const char* stored;

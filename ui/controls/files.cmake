@@ -8,5 +8,8 @@ list(APPEND KAVELO_QML_FILES
   controls/ActionButton.qml
   controls/ActionButtonIcon.qml
   controls/ActionButtonLabel.qml
+  controls/TextEditMenu.qml
+  controls/AppTextField.qml
+  controls/AppTextArea.qml
 )
 set_source_files_properties(controls/Theme.qml controls/IconTable.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

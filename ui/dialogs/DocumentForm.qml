@@ -212,7 +212,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Số / Ký hiệu"
-                TextField {
+                AppTextField {
                     id: code_input
                     objectName: "FormCodeInput"
                     width: parent.width
@@ -230,7 +230,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Tên văn bản / Trích yếu *"
-                TextField {
+                AppTextField {
                     objectName: "FormTitleInput"
                     width: parent.width
                     placeholderText: "Nhập trích yếu nội dung văn bản..."
@@ -272,7 +272,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Cơ quan ban hành"
-                TextField {
+                AppTextField {
                     objectName: "FormIssuerInput"
                     width: parent.width
                     placeholderText: "VD: Công an tỉnh Tavona"
@@ -287,7 +287,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Ngày ban hành (dd/mm/yyyy)"
-                TextField {
+                AppTextField {
                     objectName: "FormDateInput"
                     width: parent.width
                     placeholderText: "dd/mm/yyyy"
@@ -302,7 +302,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Người ký"
-                TextField {
+                AppTextField {
                     objectName: "FormSignerInput"
                     width: parent.width
                     placeholderText: "Họ và tên người ký"
@@ -317,7 +317,7 @@ DialogShell {
             DocumentFormField {
                 width: fields.row_width
                 label: "Chức vụ"
-                TextField {
+                AppTextField {
                     objectName: "FormPositionInput"
                     width: parent.width
                     placeholderText: "VD: Giám đốc"
@@ -354,7 +354,7 @@ DialogShell {
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {}
 
-                        TextArea.flickable: TextArea {
+                        TextArea.flickable: AppTextArea {
                             id: note
                             objectName: "FormNoteInput"
                             // The line edits' paddings, so the text starts where theirs does.

@@ -88,7 +88,7 @@ DialogShell {
             }
         }
 
-        TextField {
+        AppTextField {
             objectName: "RelationFilterInput"
             width: root.inner_width
             placeholderText: "Lọc văn bản đích theo số hiệu / trích yếu..."

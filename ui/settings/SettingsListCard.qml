@@ -34,7 +34,7 @@ SettingsCard {
         text: root.title
     }
 
-    TextField {
+    AppTextField {
         id: input
         objectName: "newEntryInput"
         x: 12

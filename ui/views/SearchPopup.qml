@@ -57,7 +57,7 @@ FocusScope {
             // shows outside the rounded shape.
             clip: true
 
-            TextField {
+            AppTextField {
                 id: field
                 objectName: "searchField"
                 x: 8
