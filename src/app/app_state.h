@@ -3,6 +3,7 @@
 // The controller's one state record, owned by the UI thread, and the cell that shares it
 // between the callback handlers. Only `pending_update` is ever handed to a worker thread.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/doc_query.h"
@@ -67,6 +69,18 @@ struct ListScan {
     bool valid = false;
 };
 
+// What the rebuilds derived from the documents, kept for as long as every borrow since the one
+// that derived it has changed no document (see ListRebuild in app/refresh.h).
+struct DocsDerived {
+    std::uint64_t change_count = 0;  // AppState::change_count of the last borrow it holds for
+    bool valid = false;
+    std::optional<model::SearchArena> search;  // built by the first search
+    std::optional<model::DocsSummary> summary;
+    std::optional<std::vector<std::string>> issuers;
+    // The counts of each classification tab, by CategoryTab.
+    std::array<std::optional<std::vector<std::pair<std::string, int>>>, 3> categories;
+};
+
 struct AppState {
     std::filesystem::path data_dir;
     bool data_file_ok = true;
@@ -96,6 +110,7 @@ struct AppState {
     // Counts the mutable borrows of the state (each may change anything); see ListScan.
     std::uint64_t change_count = 0;
     ListScan last_list_scan;
+    DocsDerived docs_derived;
 };
 
 // A single-thread shared cell around the state with a borrow check: several read borrows may
