@@ -16,6 +16,7 @@
 #include "model/dates.h"
 #include "model/search_text.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "store/backup_import.h"
 #include "store/data_file.h"
@@ -103,6 +104,8 @@ PreparedStore prepare_store(const fs::path& data_dir) {
                                      i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()]);
                              }
                          });
+    // The reader's buffers are gone; what the allocator kept of them goes back to the system.
+    platform::return_free_memory();
     return prepared;
 }
 
