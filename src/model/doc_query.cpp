@@ -1,7 +1,11 @@
 #include "model/doc_query.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,10 +26,6 @@ bool blank(std::string_view s) {
     if (c < 0x80 && c > ' ' && c != 0x7F) return false;
     return text::trim(s).empty();
 }
-
-// Queries this long or longer are searched with a skip table; shorter ones by their first
-// byte (memchr) and a compare.
-constexpr std::size_t SKIP_TABLE_MIN = 4;
 
 }  // namespace
 
@@ -61,16 +61,36 @@ std::size_t QueryMatcher::find_in(std::string_view text) const {
     const std::size_t m = query_.size();
     if (m == 0) return 0;
     if (text.size() < m) return std::string_view::npos;
-    if (m < SKIP_TABLE_MIN) return text.find(query_);
-    // Horspool: compare at the window's end, then skip by the last byte of the window.
     const char* hay = text.data();
     const char* needle = query_.data();
-    const unsigned char last = static_cast<unsigned char>(needle[m - 1]);
+    if (m == 1) {
+        const void* at = std::memchr(hay, needle[0], text.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - hay) : std::string_view::npos;
+    }
+    const std::size_t stop = text.size() - m;  // the last start
     std::size_t at = 0;
-    const std::size_t stop = text.size() - m;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: those whose first and last bytes both match, then a compare of
+    // the bytes between.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[m - 1]);
+    for (; at + 16 <= stop + 1; at += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at + m - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+            if (std::memcmp(hay + at + bit + 1, needle + 1, m - 2) == 0) return at + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    // Horspool for what is left: compare at the window's end, then skip by its last byte.
+    const unsigned char last_byte = static_cast<unsigned char>(needle[m - 1]);
     while (at <= stop) {
         const auto c = static_cast<unsigned char>(hay[at + m - 1]);
-        if (c == last && std::memcmp(hay + at, needle, m - 1) == 0) return at;
+        if (c == last_byte && std::memcmp(hay + at, needle, m - 1) == 0) return at;
         at += skip_[c];
     }
     return std::string_view::npos;

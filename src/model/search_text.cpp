@@ -53,7 +53,7 @@ SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
         chunk_bytes[chunk + 1] = total;
     });
     for (std::size_t c = 0; c < chunks; ++c) chunk_bytes[c + 1] += chunk_bytes[c];
-    bytes_.resize(chunk_bytes[chunks]);
+    bytes_ = std::make_unique_for_overwrite<char[]>(chunk_bytes[chunks] + 1);
     run_in_chunks(n, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         // run_in_chunks splits [0, n) the same way for the same length and count.
         std::size_t at = chunk_bytes[chunk];
@@ -61,7 +61,7 @@ SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
         for (std::size_t i = begin; i < end; ++i) {
             const std::string& cached = docs[i].cached_search_text;
             const std::string& text = cached.empty() ? built[chunk][next_built++] : cached;
-            if (!text.empty()) std::memcpy(bytes_.data() + at, text.data(), text.size());
+            if (!text.empty()) std::memcpy(bytes_.get() + at, text.data(), text.size());
             at += text.size();
             ends_[i] = at;
         }

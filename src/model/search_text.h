@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +30,16 @@ public:
     std::size_t begin_of(std::size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
     std::size_t end_of(std::size_t i) const { return ends_[i]; }
     std::string_view text(std::size_t i) const {
-        return std::string_view(bytes_).substr(begin_of(i), end_of(i) - begin_of(i));
+        return std::string_view(bytes_.get() + begin_of(i), end_of(i) - begin_of(i));
     }
     // The texts of documents [begin, end) as one run of bytes.
     std::string_view span(std::size_t begin, std::size_t end) const {
-        return std::string_view(bytes_).substr(begin_of(begin), begin_of(end) - begin_of(begin));
+        return std::string_view(bytes_.get() + begin_of(begin), begin_of(end) - begin_of(begin));
     }
 
 private:
-    std::string bytes_;
+    // Not cleared before the copies: the threads that copy also touch the pages first.
+    std::unique_ptr<char[]> bytes_;
     std::vector<std::size_t> ends_;  // where each document's text ends in bytes_
 };
 

@@ -193,6 +193,25 @@ TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
 // The arena holds the texts back to back: a query found only across the end of one text and
 // the start of the next is in neither, texts built on the fly and empty texts take their
 // place, and every other test still applies; small and large stores, short and long queries.
+// The search takes sixteen starts at a time and the rest one by one: every length of text
+// and query, and every place of the query, near the ends included, finds what find finds.
+TEST(QueryMatcher, FindsWhatFindFindsAtEveryPlace) {
+    for (std::size_t length = 0; length <= 48; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + i / 5) % 5);
+        for (std::size_t m = 1; m <= 20 && m <= length + 1; ++m) {
+            for (std::size_t at = 0; at + m <= length; ++at) {
+                const std::string query = text.substr(at, m);
+                SCOPED_TRACE(text + " / " + query);
+                EXPECT_EQ(QueryMatcher(query).find_in(text), text.find(query));
+                std::string absent = query;
+                absent.back() = 'z';
+                EXPECT_EQ(QueryMatcher(absent).find_in(text), text.find(absent));
+            }
+        }
+    }
+}
+
 TEST(FilterDocs, ArenaScansEqualTheWalk) {
     struct Row {
         const char* name;
