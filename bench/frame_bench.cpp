@@ -76,6 +76,14 @@ void send_key(QQuickWindow* window, Qt::Key key, const QString& text) {
     QCoreApplication::sendEvent(window, &release);
 }
 
+// The item named `name` in the visual tree under `item`, or null.
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find_item(child, name)) return found;
+    return nullptr;
+}
+
 struct Spread {
     double min;
     double median;
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
             window.on_search_changed(QString());
             window.set_search_popup_visible(true);
             time_to_frame(quick, [] {});
-            auto* field = quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("searchField"));
+            QCoreApplication::processEvents();
+            QQuickItem* field = find_item(quick->contentItem(), QStringLiteral("searchField"));
             if (field == nullptr) {
                 std::fprintf(stderr, "search field not found\n");
                 return 1;

@@ -79,6 +79,9 @@ struct DocsDerived {
     std::optional<std::vector<std::string>> issuers;
     // The counts of each classification tab, by CategoryTab.
     std::array<std::optional<std::vector<std::pair<std::string, int>>>, 3> categories;
+    // The query the window's trash rows were built for, and how many there are.
+    std::optional<std::string> trash_query;
+    std::size_t trash_rows = 0;
 };
 
 struct AppState {

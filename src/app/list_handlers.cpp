@@ -22,7 +22,7 @@ void on_search_changed(AppState& s, MainWindow& w, const QString& text) {
             refresh_category_lists(s, w, ListRebuild::SAME_DATA);
             return;
         case Section::TRASH:
-            refresh_trash_list(s, w);
+            refresh_trash_list(s, w, ListRebuild::SAME_DATA);
             return;
         case Section::SETTINGS:
             if (!text::trim(s.search_text).empty()) {

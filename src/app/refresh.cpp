@@ -194,18 +194,27 @@ void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how)
     rebuild_document_list(state, window, derived, how == ListRebuild::SAME_DATA);
 }
 
-void refresh_trash_list(AppState& state, MainWindow& window) {
-    const model::QueryMatcher matcher(folded_query(state));
-    std::vector<TrashItem> rows;
-    for (const model::Doc& doc : state.data.trash) {
-        if (!matcher.matches(doc)) continue;
-        rows.push_back(
-            TrashItem{to_qstring(doc.code),
-                      doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
-                      to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
+void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how) {
+    DocsDerived& derived = docs_derived(state, how);
+    std::string query = folded_query(state);
+    // The rows the window has are still right: the trash and the query are as they were.
+    if (derived.trash_query != query) {
+        const model::QueryMatcher matcher(query);
+        std::vector<TrashItem> rows;
+        for (const model::Doc& doc : state.data.trash) {
+            if (!matcher.matches(doc)) continue;
+            rows.push_back(
+                TrashItem{to_qstring(doc.code),
+                          doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
+                          to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
+        }
+        derived.trash_rows = rows.size();
+        derived.trash_query = std::move(query);
+        if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(derived.trash_rows));
+        window.set_trash_rows(std::move(rows));
+    } else if (state.section == Section::TRASH) {
+        window.set_result_count(static_cast<int>(derived.trash_rows));
     }
-    if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(rows.size()));
-    window.set_trash_rows(std::move(rows));
 }
 
 void refresh_category_lists(AppState& state, MainWindow& window, ListRebuild how) {
@@ -267,7 +276,7 @@ void refresh_ui(AppState& state, MainWindow& window, ListRebuild how) {
     refresh_category_lists(state, window, ListRebuild::SAME_DATA);
     window.set_type_list(to_list(data.types));
     window.set_field_list(to_list(data.fields));
-    refresh_trash_list(state, window);
+    refresh_trash_list(state, window, ListRebuild::SAME_DATA);
 }
 
 void reset_filters(AppState& state, MainWindow& window) {

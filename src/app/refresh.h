@@ -48,7 +48,7 @@ std::string folded_query(const AppState& state);
 enum class ListRebuild : std::uint8_t { FULL, SAME_DATA };
 void refresh_ui(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
-void refresh_trash_list(AppState& state, MainWindow& window);
+void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_category_lists(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 
 // Sets the search and every filter back to "all"; the page is left to the caller.

@@ -24,7 +24,11 @@ constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
 
 }  // namespace
 
-void rebuild_search_text(Doc& doc) { doc.cached_search_text = build(doc); }
+void rebuild_search_text(Doc& doc) {
+    doc.cached_search_text = build(doc);
+    // Folding shortens the text it was sized for; the cached copy lives as long as the doc.
+    doc.cached_search_text.shrink_to_fit();
+}
 
 std::string doc_search_text(const Doc& doc) {
     return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text;
