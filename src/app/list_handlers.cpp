@@ -1,5 +1,7 @@
 #include "app/list_handlers.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -101,6 +103,17 @@ void install_list_handlers(const SharedState& state, MainWindow& window) {
     window.install_on_filter_by_category(handler_mut(state, window, on_filter_by_category));
     window.install_on_select_section(handler_mut(state, window, on_select_section));
     window.install_on_select_category_tab(handler_mut(state, window, on_select_category_tab));
+    // Opening the search gets a large store's texts ready, so that the popup's own frame takes
+    // that time instead of the first keystroke. Skipped while a handler holds the state.
+    QObject::connect(&window, &MainWindow::search_popup_visibleChanged, &window,
+                     [state, weak = QPointer<MainWindow>(&window)] {
+                         MainWindow* w = weak.data();
+                         if (!w || !w->search_popup_visible() || state->borrowed()) return;
+                         run_guarded(state, w, [&] {
+                             auto s = state->borrow_mut();
+                             prepare_search(*s);
+                         });
+                     });
 }
 
 }  // namespace kavelo::app

@@ -194,6 +194,13 @@ void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how)
     rebuild_document_list(state, window, derived, how == ListRebuild::SAME_DATA);
 }
 
+void prepare_search(AppState& state) {
+    DocsDerived& derived = docs_derived(state, ListRebuild::SAME_DATA);
+    if (!derived.search && state.data.docs.size() >= model::PARALLEL_SCAN_MIN_DOCS) {
+        derived.search.emplace(state.data.docs);
+    }
+}
+
 void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how) {
     DocsDerived& derived = docs_derived(state, how);
     std::string query = folded_query(state);

@@ -49,6 +49,9 @@ enum class ListRebuild : std::uint8_t { FULL, SAME_DATA };
 void refresh_ui(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
+// Builds what the list search reads for a large store ahead of the first keystroke; the
+// borrow calling it must have changed no document.
+void prepare_search(AppState& state);
 void refresh_category_lists(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 
 // Sets the search and every filter back to "all"; the page is left to the caller.
