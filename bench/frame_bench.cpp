@@ -87,11 +87,12 @@ QQuickItem* find_item(QQuickItem* item, const QString& name) {
 struct Spread {
     double min;
     double median;
+    double max;
 };
 
 Spread spread(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
@@ -145,12 +146,13 @@ int main(int argc, char** argv) {
         std::vector<double> keys;
         std::vector<double> slowest;
         std::vector<double> idle_round;
+        std::vector<double> opening;
         int matches = 0;
         for (int round = 0; round < ROUNDS; ++round) {
             window.set_search_text(QString());
             window.on_search_changed(QString());
-            window.set_search_popup_visible(true);
             time_to_frame(quick, [] {});
+            opening.push_back(time_to_frame(quick, [&] { window.set_search_popup_visible(true); }));
             QCoreApplication::processEvents();
             QQuickItem* field = find_item(quick->contentItem(), QStringLiteral("searchField"));
             if (field == nullptr) {
@@ -175,11 +177,14 @@ int main(int argc, char** argv) {
         const Spread k = spread(keys);
         const Spread w = spread(slowest);
         const Spread r = spread(idle_round);
+        const Spread o = spread(opening);
+        std::printf("search popup opened to frame      min %7.2f med %7.2f max %7.2f ms  load %s\n", o.min,
+                    o.median, o.max, load_average().c_str());
         std::printf(
-            "keystroke to frame, %-13s  every key min %7.2f med %7.2f | slowest key min %7.2f med %7.2f | no "
-            "change "
-            "med %6.2f ms  (target med 20, slowest 33 at 1M) %s  matches %d  load %s\n",
-            q.label, k.min, k.median, w.min, w.median, r.median,
+            "keystroke to frame, %-13s  every key min %7.2f med %7.2f | slowest key min %7.2f med %7.2f max "
+            "%7.2f | "
+            "no change med %6.2f ms  (target med 20, slowest 33 at 1M) %s  matches %d  load %s\n",
+            q.label, k.min, k.median, w.min, w.median, w.max, r.median,
             k.median <= 20 && w.median <= 33 ? "ok" : "SLOW", matches, load_average().c_str());
     }
     std::error_code ec;
