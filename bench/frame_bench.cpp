@@ -121,20 +121,29 @@ int main(int argc, char** argv) {
     constexpr int ROUNDS = 9;
     std::vector<double> idle;
     std::vector<double> switches;
+    std::vector<double> handler;  // the controller's share: the handler's own run
     for (int i = 0; i < 2 * ROUNDS; ++i) {
         idle.push_back(time_to_frame(quick, [] {}));
-        switches.push_back(time_to_frame(quick, [&] { window.on_select_section(i % 2 == 0 ? 4 : 0); }));
+        switches.push_back(time_to_frame(quick, [&] {
+            QElapsedTimer own;
+            own.start();
+            window.on_select_section(i % 2 == 0 ? 4 : 0);
+            handler.push_back(static_cast<double>(own.nsecsElapsed()) / 1e6);
+        }));
     }
     window.on_select_section(0);
     time_to_frame(quick, [] {});
     const Spread idle_s = spread(idle);
     const Spread switch_s = spread(switches);
+    const Spread handler_s = spread(handler);
     std::printf("documents %d (and %d in the trash)\n", window.document_count(), window.trash_count());
     std::printf("reference: frame with no change   min %7.2f med %7.2f ms  load %s\n", idle_s.min,
                 idle_s.median, load_average().c_str());
     std::printf(
         "section switch to frame           min %7.2f med %7.2f ms  (target 50 ms at 1M) %s  load %s\n",
         switch_s.min, switch_s.median, switch_s.median <= 50 ? "ok" : "SLOW", load_average().c_str());
+    std::printf("  of which the handler            min %7.2f med %7.2f ms\n", handler_s.min,
+                handler_s.median);
 
     // Each keystroke goes to the search field as a key event; the field's own edit handler
     // raises the search, as when typing.
