@@ -34,8 +34,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void write_store(const fs::path& dir, std::size_t n) {
-    const model::Data data =
-        bench::sample_store(n, {.numbered_titles = true, .spread_years = true, .default_categories = true});
+    const model::Data data = bench::sample_store(n, {.numbered_titles = true,
+                                                     .spread_years = true,
+                                                     .default_categories = true,
+                                                     .trash_and_relations = true});
     fs::create_directories(dir);
     store::StoreLocation location{dir, true};
     if (!store::save_data(location, data)) std::fprintf(stderr, "could not write the store\n");

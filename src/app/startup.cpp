@@ -104,7 +104,10 @@ PreparedStore prepare_store(const fs::path& data_dir) {
                                      i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()]);
                              }
                          });
-    // The reader's buffers are gone; what the allocator kept of them goes back to the system.
+    // Lists read one entry at a time may hold room for more; the reader's buffers are gone,
+    // and what the allocator kept of them goes back to the system.
+    data.trash.shrink_to_fit();
+    data.relations.shrink_to_fit();
     platform::return_free_memory();
     return prepared;
 }
