@@ -81,7 +81,10 @@ std::size_t QueryMatcher::find_in(std::string_view text) const {
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
         while (mask != 0) {
             const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
-            if (std::memcmp(hay + at + bit + 1, needle + 1, m - 2) == 0) return at + bit;
+            const char* start = hay + at + bit;
+            // The second byte settles most false starts without a call.
+            if (m == 2 || (start[1] == needle[1] && std::memcmp(start + 2, needle + 2, m - 2) == 0))
+                return at + bit;
             mask &= mask - 1;
         }
     }
