@@ -1,18 +1,23 @@
 // Speed of the core list operations without Qt, over generated stores, one line per case:
 // accent folding through the table against the Unicode path, distinct_issuers against
-// sorting every document's issuer, and the list scan on one core against several.
+// sorting every document's issuer, and the list scan with a thread started per core for each
+// scan over the documents' own texts against the pool over the search arena (nine pairs).
 //
 //   doc_query_bench [documents]      (default: 1000000)
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/sample_store.h"
 #include "model/categories.h"
 #include "model/chunks.h"
 #include "model/doc_query.h"
@@ -44,6 +49,38 @@ model::Doc generated(std::size_t i) {
     d.position = "Chủ tịch";
     d.date = std::to_string(2000 + i % 25) + "-01-15";
     return d;
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
+}
+
+// The scan as it ran before the pool and the arena: threads started for this scan, each
+// reading the documents' own texts.
+std::vector<std::uint32_t> threads_per_scan(const std::vector<model::Doc>& docs,
+                                            const model::DocFilter& filter) {
+    const model::QueryMatcher matcher(filter.query);
+    const std::size_t chunks = model::chunk_count(docs.size(), model::PARALLEL_SCAN_MIN_DOCS);
+    std::vector<std::vector<std::uint32_t>> parts(chunks);
+    std::atomic<std::size_t> next{0};
+    auto bounds = [&](std::size_t c) { return docs.size() / chunks * c + std::min(c, docs.size() % chunks); };
+    auto work = [&] {
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1))
+            for (std::size_t i = bounds(c); i < bounds(c + 1); ++i)
+                if (filter.passes_without_query(docs[i]) && matcher.matches(docs[i]))
+                    parts[c].push_back(static_cast<std::uint32_t>(i));
+    };
+    std::vector<std::thread> threads;
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    for (std::size_t t = 0; t + 1 < std::min(chunks, cores); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    std::vector<std::uint32_t> hits;
+    for (const auto& part : parts) hits.insert(hits.end(), part.begin(), part.end());
+    return hits;
 }
 
 double ms_of(const std::function<void()>& f) {
@@ -103,17 +140,34 @@ int main(int argc, char** argv) {
     std::printf("distinct_issuers  %8zu docs  %8.2f ms  sorting every issuer %8.2f ms  ratio %.2f\n", n,
                 distinct, every, distinct / every);
 
-    for (const char* query : {"q", "quyet", "quyet dinh khen"}) {
+    // The list scan as it was (a thread started per core for each scan, each document's own
+    // text) against the pool over the arena, in pairs taken in turn, on the shared sample
+    // store (real-length titles, numbered).
+    std::vector<model::Doc> sample =
+        bench::sample_store(n, {.numbered_titles = true, .spread_years = true}).docs;
+    for (model::Doc& d : sample) model::rebuild_search_text(d);
+    const double arena_ms = ms_of([&] {
+        model::SearchArena built(sample);
+        sink += built.size();
+    });
+    const model::SearchArena arena(sample);
+    std::printf("search arena      %8zu docs  built in %7.2f ms  load %s\n", n, arena_ms,
+                load_average().c_str());
+    for (const char* query : {"q", "quyet", "quyet dinh ve viec", "ke hoach phat trien kinh te"}) {
         model::DocFilter filter;
         filter.query = query;
-        const double scan = median_ms(5, [&] { sink += model::filter_docs(docs, filter).size(); });
-        const double one_core = median_ms(5, [&] {
-            std::size_t hits = 0;
-            for (auto i = filter.next(docs, 0); i; i = filter.next(docs, *i + 1)) ++hits;
-            sink += hits;
-        });
-        std::printf("filter_docs %-16s %8zu docs  %7.2f ms in %zu parts  one core %8.2f ms\n", query, n, scan,
-                    model::chunk_count(n, model::PARALLEL_SCAN_MIN_DOCS), one_core);
+        std::vector<double> a;
+        std::vector<double> b;
+        for (int pair = 0; pair < 9; ++pair) {
+            a.push_back(ms_of([&] { sink += threads_per_scan(sample, filter).size(); }));
+            b.push_back(ms_of([&] { sink += model::filter_docs(sample, filter, &arena).size(); }));
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::printf(
+            "filter_docs %-28s threads per scan min %7.2f med %7.2f | pool+arena min %7.2f med %7.2f  ratio "
+            "%.2f  load %s\n",
+            query, a.front(), a[4], b.front(), b[4], b[4] / a[4], load_average().c_str());
     }
     return sink == 42 ? 1 : 0;
 }

@@ -1,14 +1,18 @@
-// Prints the time from a change of the window object to the next frame the real window
-// renders, offscreen, with a generated store: a section switch (overview and trash in turn,
-// median of ten) and search keystrokes typed one character at a time from an empty search
-// (the slowest keystroke of the query, median of three typings), beside the time to the next
-// frame when nothing changed (median of ten).
+// Prints the time from a change to the next frame the real window renders, offscreen, with a
+// store from the shared generator (real-length numbered titles, trash, relations): section
+// switches (overview and trash in turn) and search keystrokes sent as key events to the
+// search field, one character at a time from an empty search. Nine rounds, each beside the
+// time to the next frame when nothing changed (the reference); min and median of each, with
+// the load average.
 //
 //   frame_bench [documents]      (default: 1000000)
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +31,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/startup.h"
-#include "model/categories.h"
+#include "bench/sample_store.h"
 #include "store/data_file.h"
 #include "text/unicode.h"
 
@@ -34,26 +39,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo"};
-const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện"};
-
 void write_store(const fs::path& dir, std::size_t n) {
-    kavelo::model::Data data;
-    for (std::size_t i = 0; i < n; ++i) {
-        kavelo::model::Doc d;
-        d.id = "doc_" + std::to_string(i);
-        d.code = std::to_string(i % 997) + "/QĐ-UBND";
-        d.title = std::string(TYPES[i % 5]) + " về việc triển khai công tác số " + std::to_string(i);
-        d.type = TYPES[i % 5];
-        d.issuer = ISSUERS[i % 4];
-        d.date = "2024-0" + std::to_string(1 + i % 9) + "-15";
-        d.starred = i % 9 == 0;
-        d.updatedAt = "2024-06-10T07:05:09.042Z";
-        data.docs.push_back(std::move(d));
-    }
-    kavelo::model::ensure_categories(data);
+    const kavelo::model::Data data = kavelo::bench::sample_store(n, {.numbered_titles = true,
+                                                                     .spread_years = true,
+                                                                     .default_categories = true,
+                                                                     .trash_and_relations = true});
     kavelo::store::StoreLocation loc{dir, true};
     (void)kavelo::store::save_data(loc, data);
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
 }
 
 // Milliseconds from `change` to the end of the next frame that the window swaps.
@@ -68,6 +67,32 @@ double time_to_frame(QQuickWindow* window, const std::function<void()>& change) 
     loop.exec();
     QObject::disconnect(done);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void send_key(QQuickWindow* window, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// The item named `name` in the visual tree under `item`, or null.
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find_item(child, name)) return found;
+    return nullptr;
+}
+
+struct Spread {
+    double min;
+    double median;
+    double max;
+};
+
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
@@ -99,45 +124,83 @@ int main(int argc, char** argv) {
     quick->show();
     time_to_frame(quick, [] {});
 
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::vector<double> switches;
-    for (int i = 0; i < 10; ++i)
-        switches.push_back(time_to_frame(quick, [&] { window.on_select_section(i % 2 == 0 ? 4 : 0); }));
-    window.on_select_section(0);
-    // The slowest keystroke while typing `query` into an empty search.
-    auto typing = [&](const std::string& query) {
-        time_to_frame(quick, [&] { window.on_search_changed(QString()); });
-        const std::u32string cps = kavelo::text::to_code_points(query);
-        double worst = 0;
-        for (std::size_t k = 1; k <= cps.size(); ++k) {
-            const QString typed = QString::fromStdString(kavelo::text::from_code_points(cps.substr(0, k)));
-            worst = std::max(worst, time_to_frame(quick, [&] { window.on_search_changed(typed); }));
-        }
-        return worst;
-    };
-    // The floor under every figure: the window's own delay to the next frame and a frame in
-    // which nothing changed.
+    constexpr int ROUNDS = 9;
     std::vector<double> idle;
-    for (int i = 0; i < 10; ++i) idle.push_back(time_to_frame(quick, [] {}));
-    std::printf("documents %zu\n", n);
-    std::printf("reference: frame with no change  %8.2f ms\n", median(idle));
-    const double section = median(switches);
-    std::printf("section switch to frame          %8.2f ms  (target 200 ms at 1M) %s\n", section,
-                section <= 200 ? "ok" : "SLOW");
+    std::vector<double> switches;
+    std::vector<double> handler;  // the controller's share: the handler's own run
+    for (int i = 0; i < 2 * ROUNDS; ++i) {
+        idle.push_back(time_to_frame(quick, [] {}));
+        switches.push_back(time_to_frame(quick, [&] {
+            QElapsedTimer own;
+            own.start();
+            window.on_select_section(i % 2 == 0 ? 4 : 0);
+            handler.push_back(static_cast<double>(own.nsecsElapsed()) / 1e6);
+        }));
+    }
+    window.on_select_section(0);
+    time_to_frame(quick, [] {});
+    const Spread idle_s = spread(idle);
+    const Spread switch_s = spread(switches);
+    const Spread handler_s = spread(handler);
+    std::printf("documents %d (and %d in the trash)\n", window.document_count(), window.trash_count());
+    std::printf("reference: frame with no change   min %7.2f med %7.2f ms  load %s\n", idle_s.min,
+                idle_s.median, load_average().c_str());
+    std::printf(
+        "section switch to frame           min %7.2f med %7.2f ms  (target 50 ms at 1M) %s  load %s\n",
+        switch_s.min, switch_s.median, switch_s.median <= 50 ? "ok" : "SLOW", load_average().c_str());
+    std::printf("  of which the handler            min %7.2f med %7.2f ms\n", handler_s.min,
+                handler_s.median);
+
+    // Each keystroke goes to the search field as a key event; the field's own edit handler
+    // raises the search, as when typing.
     struct Query {
         const char* label;
         const char* text;
-        double target;
     };
-    for (const Query& q : {Query{"a word", "quyết", 30}, Query{"three words", "quyết định về", 50}}) {
-        std::vector<double> runs;
-        for (int i = 0; i < 3; ++i) runs.push_back(typing(q.text));
-        const double ms = median(runs);
-        std::printf("keystroke to frame, %-12s %8.2f ms  (target %.0f ms at 1M) matches %d %s\n", q.label, ms,
-                    q.target, window.match_count(), ms <= q.target ? "ok" : "SLOW");
+    for (const Query& q : {Query{"a word", "quyết"}, Query{"20 characters", "quyết định về việc p"}}) {
+        std::vector<double> keys;
+        std::vector<double> slowest;
+        std::vector<double> idle_round;
+        std::vector<double> opening;
+        int matches = 0;
+        for (int round = 0; round < ROUNDS; ++round) {
+            window.set_search_text(QString());
+            window.on_search_changed(QString());
+            time_to_frame(quick, [] {});
+            opening.push_back(time_to_frame(quick, [&] { window.set_search_popup_visible(true); }));
+            QCoreApplication::processEvents();
+            QQuickItem* field = find_item(quick->contentItem(), QStringLiteral("searchField"));
+            if (field == nullptr) {
+                std::fprintf(stderr, "search field not found\n");
+                return 1;
+            }
+            field->forceActiveFocus();
+            idle_round.push_back(time_to_frame(quick, [] {}));
+            double worst = 0;
+            for (const char32_t cp : kavelo::text::to_code_points(q.text)) {
+                const QString typed =
+                    QString::fromStdString(kavelo::text::from_code_points(std::u32string(1, cp)));
+                const Qt::Key key = cp == U' ' ? Qt::Key_Space : Qt::Key_unknown;
+                const double ms = time_to_frame(quick, [&] { send_key(quick, key, typed); });
+                keys.push_back(ms);
+                worst = std::max(worst, ms);
+            }
+            slowest.push_back(worst);
+            matches = window.match_count();
+            window.set_search_popup_visible(false);
+        }
+        const Spread k = spread(keys);
+        const Spread w = spread(slowest);
+        const Spread r = spread(idle_round);
+        const Spread o = spread(opening);
+        std::printf("search popup opened to frame      min %7.2f med %7.2f max %7.2f ms  load %s\n", o.min,
+                    o.median, o.max, load_average().c_str());
+        std::printf(
+            "keystroke to frame, %-13s  every key min %7.2f med %7.2f | slowest key min %7.2f med %7.2f max "
+            "%7.2f | "
+            "no change med %6.2f ms  (target med 20, slowest 33 at 1M) %s  matches %d  load %s\n",
+            q.label, k.min, k.median, w.min, w.median, w.max, r.median,
+            k.median <= 20 && w.median <= 33 ? "ok" : "SLOW", matches, load_average().c_str());
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

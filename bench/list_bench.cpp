@@ -1,12 +1,13 @@
 // Search and refresh speed through the real controller (Qt, headless) over generated stores,
-// one line per case with its target. Not a test: run it by hand.
+// one line per case. Not a test: run it by hand.
 //
 //   list_bench [documents...]      (default: 100000 1000000)
 //
 // A keystroke is timed as the user makes it: the query is typed one character at a time
 // from an empty search, each on_search_changed timed, and the slowest keystroke reported
-// (a pasted query, scanned in full, is printed beside it). Each figure is the median of
-// five rounds.
+// (a pasted query, scanned in full, is printed beside it); a rebuild after a change of the
+// documents beside a section switch. Nine rounds each (min and median), with the load average. The store
+// comes from the shared generator: real-length numbered titles, trash and relations.
 
 #include <QGuiApplication>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "app/main_window.h"
 #include "app/refresh.h"
 #include "app/startup.h"
+#include "bench/sample_store.h"
 #include "model/search_text.h"
 #include "text/unicode.h"
 
@@ -32,28 +35,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const ISSUERS[] = {"UBND tỉnh Lâm Đồng", "Bộ Tư pháp", "Sở Nội vụ", "Tòa án nhân dân huyện",
-                               "Công an tỉnh"};
-const char* const TYPES[] = {"Quyết định", "Công văn", "Kế hoạch", "Báo cáo", "Thông báo", "Nghị quyết"};
-const char* const FIELDS[] = {"Hình sự", "Dân sự", "Hành chính", "Đảng - Đoàn thể", "Chuyên môn nghiệp vụ"};
-const char* const WORDS[] = {"về việc", "phê duyệt", "kế hoạch", "triển khai",  "công tác",
-                             "năm",     "quản lý",   "đất đai",  "khen thưởng", "tổ chức",
-                             "cán bộ",  "đầu tư",    "xây dựng", "phòng chống"};
-
-kavelo::model::Doc generated(std::size_t i) {
-    kavelo::model::Doc d;
-    d.id = "doc_" + std::to_string(i);
-    d.code = std::to_string(i % 997) + "/QĐ-UBND";
-    d.title = std::string(TYPES[i % 6]) + " " + WORDS[i % 14] + " " + WORDS[(i / 14) % 14] + " " +
-              WORDS[(i / 7) % 14];
-    d.issuer = std::string(ISSUERS[i % 5]) + (i % 3 == 0 ? "" : " " + std::to_string(i % 40));
-    d.type = TYPES[i % 6];
-    d.field = FIELDS[i % 5];
-    d.signer = "Nguyễn Văn " + std::to_string(i % 50);
-    d.position = "Chủ tịch";
-    d.date = std::to_string(2000 + i % 25) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10);
-    d.starred = i % 13 == 0;
-    return d;
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
 }
 
 double ms_of(const std::function<void()>& f) {
@@ -66,6 +52,8 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // The slowest keystroke while typing `query` from an empty search.
 double typing_ms(kavelo::app::MainWindow& window, const std::string& query) {
@@ -95,22 +83,24 @@ int main(int argc, char** argv) {
         kavelo::app::SharedState state = kavelo::app::start_app_in(window, dir);
         {
             auto s = state->borrow_mut();
-            s->data.docs.clear();
-            s->data.docs.reserve(n);
-            for (std::size_t i = 0; i < n; ++i) s->data.docs.push_back(generated(i));
+            s->data = kavelo::bench::sample_store(n, {.numbered_titles = true,
+                                                      .spread_years = true,
+                                                      .default_categories = true,
+                                                      .trash_and_relations = true});
             // As start-up does: the search texts after the records.
             for (kavelo::model::Doc& d : s->data.docs) kavelo::model::rebuild_search_text(d);
+            for (kavelo::model::Doc& d : s->data.trash) kavelo::model::rebuild_search_text(d);
+            kavelo::app::refresh_ui(*s, window);
         }
         struct Query {
             const char* label;
             const char* text;
-            double target_ms;  // at a million documents
         };
-        const Query queries[] = {{"a word", "quyết", 30}, {"three words", "quyết định khen", 50}};
+        const Query queries[] = {{"a word", "quyết"}, {"20 characters", "quyết định về việc p"}};
         for (const Query& q : queries) {
             std::vector<double> typed, pasted;
             int matches = 0;
-            for (int round = 0; round < 5; ++round) {
+            for (int round = 0; round < 9; ++round) {
                 typed.push_back(typing_ms(window, q.text));
                 matches = window.match_count();
                 window.on_search_changed(QString());
@@ -118,23 +108,29 @@ int main(int argc, char** argv) {
                 pasted.push_back(ms_of([&] { window.on_search_changed(whole); }));
             }
             std::printf(
-                "keystroke %-12s %8zu docs  slowest typed %7.2f ms  pasted %7.2f ms  matches %7d  target "
-                "%.0f ms"
-                " at 1M  %s\n",
-                q.label, n, median(typed), median(pasted), matches, q.target_ms,
-                n < 1'000'000 || median(typed) <= q.target_ms ? "ok" : "SLOW");
+                "keystroke %-12s %8zu docs  slowest typed min %7.2f med %7.2f ms | pasted min %7.2f med "
+                "%7.2f ms  "
+                "matches %7d  load %s\n",
+                q.label, n, least(typed), median(typed), least(pasted), median(pasted), matches,
+                load_average().c_str());
         }
         window.on_search_changed(QString());
-        std::vector<double> refresh;
-        for (int round = 0; round < 5; ++round) {
-            refresh.push_back(ms_of([&] {
+        // A rebuild after a change of the documents against one after a section switch, which
+        // changed none (nine pairs, in turn).
+        std::vector<double> full, same;
+        for (int round = 0; round < 9; ++round) {
+            full.push_back(ms_of([&] {
                 auto s = state->borrow_mut();
                 kavelo::app::refresh_ui(*s, window);
             }));
+            same.push_back(ms_of([&] { window.on_select_section(round % 2 == 0 ? 4 : 0); }));
         }
-        const double target = n <= 100'000 ? 50 : 400;
-        std::printf("refresh_ui             %8zu docs  %7.2f ms  target %.0f ms  %s\n", n, median(refresh),
-                    target, median(refresh) <= target ? "ok" : "SLOW");
+        std::printf(
+            "refresh_ui             %8zu docs  after a change min %7.2f med %7.2f ms | section switch min "
+            "%7.2f med "
+            "%7.2f ms  ratio %.2f  load %s\n",
+            n, least(full), median(full), least(same), median(same), median(same) / median(full),
+            load_average().c_str());
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -51,7 +51,24 @@ model::Data sample_store(std::size_t n, const SampleVariety& variety) {
             d.fileType = "application/pdf";
         }
         d.updatedAt = "2024-06-10T07:05:09.042Z";
-        data.docs.push_back(std::move(d));
+        if (variety.trash_and_relations && i % 20 == 19) {
+            d.deletedAt = "2024-06-11T08:00:00.000Z";
+            data.trash.push_back(std::move(d));
+        } else {
+            data.docs.push_back(std::move(d));
+        }
+    }
+    if (variety.trash_and_relations) {
+        const char* const kinds[] = {"amendment", "replaces", "guides", "basis", "related"};
+        for (std::size_t i = 10; i < data.docs.size(); i += 10) {
+            model::Relation r;
+            r.id = model::new_record_id("rel");
+            r.from = data.docs[i].id;
+            r.to = data.docs[rng() % i].id;
+            r.type = kinds[rng() % 5];
+            r.createdAt = "2024-06-10T07:05:09.042Z";
+            data.relations.push_back(std::move(r));
+        }
     }
     if (variety.default_categories) {
         model::ensure_categories(data);

@@ -1,6 +1,7 @@
 // Start-up of the real program: the time from launching `kavelo` to the first frame its
 // window renders, with a generated store of 100,000 and 1,000,000 documents, and the
-// program's resident memory once it sits idle against the size of its data file. The first
+// program's resident memory once it sits idle and its peak, against the size of its data
+// file, with the load average. The first
 // frame is read from the scene graph's own frame log on the program's error output
 // (offscreen platform); the program is then stopped.
 //
@@ -33,8 +34,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void write_store(const fs::path& dir, std::size_t n) {
-    const model::Data data =
-        bench::sample_store(n, {.numbered_titles = true, .spread_years = true, .default_categories = true});
+    const model::Data data = bench::sample_store(n, {.numbered_titles = true,
+                                                     .spread_years = true,
+                                                     .default_categories = true,
+                                                     .trash_and_relations = true});
     fs::create_directories(dir);
     store::StoreLocation location{dir, true};
     if (!store::save_data(location, data)) std::fprintf(stderr, "could not write the store\n");
@@ -55,6 +58,7 @@ struct Launch {
     double first_frame_s = -1;
     std::size_t idle_kib = 0;
     std::size_t idle_anon_kib = 0;
+    std::size_t peak_kib = 0;
 };
 
 // Starts the program on `xdg_data` and waits for its first frame; `idle_s` later its
@@ -97,11 +101,19 @@ Launch launch(const fs::path& xdg_data, double idle_s) {
         }
         out.idle_kib = status_kib(pid, "VmRSS");
         out.idle_anon_kib = status_kib(pid, "RssAnon");
+        out.peak_kib = status_kib(pid, "VmHWM");
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(fds[0]);
     return out;
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
 }
 
 double median(std::vector<double> v) {
@@ -121,9 +133,9 @@ int main(int argc, char** argv) {
         write_store(xdg / "Kavelo", n);
         const auto file_size = fs::file_size(xdg / "Kavelo" / std::string(store::DATA_FILE));
         std::vector<double> frames;
-        std::size_t idle_kib = 0, idle_anon_kib = 0;
+        std::size_t idle_kib = 0, idle_anon_kib = 0, peak_kib = 0;
         for (int run = 0; run < 3; ++run) {
-            const Launch l = launch(xdg, run == 0 && n <= 100'000 ? 2.0 : 0.0);
+            const Launch l = launch(xdg, run == 0 ? (n <= 100'000 ? 2.0 : 4.0) : 0.0);
             if (l.first_frame_s < 0) {
                 std::printf("start-up %8zu docs: no frame seen\n", n);
                 continue;
@@ -132,25 +144,29 @@ int main(int argc, char** argv) {
             if (l.idle_kib) {
                 idle_kib = l.idle_kib;
                 idle_anon_kib = l.idle_anon_kib;
+                peak_kib = l.peak_kib;
             }
         }
         if (frames.empty()) continue;
         const double target = n <= 100'000 ? 0.6 : 4.0;
-        std::printf("start-up to first frame %8zu docs  median of 3 %6.3f s (min %6.3f)  target %.1f s  %s\n",
-                    n, median(frames), *std::min_element(frames.begin(), frames.end()), target,
-                    median(frames) <= target ? "ok" : "SLOW");
+        std::printf(
+            "start-up to first frame %8zu docs  median of 3 %6.3f s (min %6.3f)  target %.1f s  %s  load "
+            "%s\n",
+            n, median(frames), *std::min_element(frames.begin(), frames.end()), target,
+            median(frames) <= target ? "ok" : "SLOW", load_average().c_str());
         if (idle_kib) {
             const double mb = static_cast<double>(file_size) / (1 << 20);
             const double ratio = idle_kib / 1024.0 / mb;
             const double anon_ratio = idle_anon_kib / 1024.0 / mb;
+            const double peak_ratio = peak_kib / 1024.0 / mb;
+            const double memory_target = n <= 100'000 ? 2.5 : 1.8;
             std::printf(
-                "idle memory             %8zu docs  resident %7.1f MB (%.2fx)  own %7.1f MB (%.2fx)  data "
-                "file "
-                "%6.1f MB  target 3.00x  %s\n",
-                n, idle_kib / 1024.0, ratio, idle_anon_kib / 1024.0, anon_ratio, mb,
-                ratio <= 3.0        ? "ok"
-                : anon_ratio <= 3.0 ? "ok for own memory"
-                                    : "HIGH");
+                "idle memory             %8zu docs  resident %7.1f MB (%.2fx)  own %7.1f MB (%.2fx)  peak "
+                "%7.1f MB "
+                "(%.2fx)  data file %6.1f MB  target %.1fx, peak 2.5x  %s  load %s\n",
+                n, idle_kib / 1024.0, ratio, idle_anon_kib / 1024.0, anon_ratio, peak_kib / 1024.0,
+                peak_ratio, mb, memory_target, ratio <= memory_target && peak_ratio <= 2.5 ? "ok" : "HIGH",
+                load_average().c_str());
         }
     }
     std::error_code ec;

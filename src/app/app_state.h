@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/doc_query.h"
@@ -73,6 +74,21 @@ struct ListScan {
     bool valid = false;
 };
 
+// What the rebuilds derived from the documents, kept for as long as every borrow since the one
+// that derived it has changed no document (see ListRebuild in app/refresh.h).
+struct DocsDerived {
+    std::uint64_t change_count = 0;  // AppState::change_count of the last borrow it holds for
+    bool valid = false;
+    std::optional<model::SearchArena> search;  // built by the first search
+    std::optional<model::DocsSummary> summary;
+    std::optional<std::vector<std::string>> issuers;
+    // The counts of each classification tab, by CategoryTab.
+    std::array<std::optional<std::vector<std::pair<std::string, int>>>, 3> categories;
+    // The query the window's trash rows were built for, and how many there are.
+    std::optional<std::string> trash_query;
+    std::size_t trash_rows = 0;
+};
+
 struct AppState {
     std::filesystem::path data_dir;
     bool data_file_ok = true;
@@ -105,6 +121,7 @@ struct AppState {
     // Counts the mutable borrows of the state (each may change anything); see ListScan.
     std::uint64_t change_count = 0;
     ListScan last_list_scan;
+    DocsDerived docs_derived;
 };
 
 // A single-thread shared cell around the state with a borrow check: several read borrows may

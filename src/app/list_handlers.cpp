@@ -1,5 +1,7 @@
 #include "app/list_handlers.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -19,22 +21,22 @@ void on_search_changed(AppState& s, MainWindow& w, const QString& text) {
     // The window's search_text belongs to the popup that raised this; it is not written here.
     switch (s.section) {
         case Section::CLASSIFICATION:
-            refresh_category_lists(s, w);
+            refresh_category_lists(s, w, ListRebuild::SAME_DATA);
             return;
         case Section::TRASH:
-            refresh_trash_list(s, w);
+            refresh_trash_list(s, w, ListRebuild::SAME_DATA);
             return;
         case Section::SETTINGS:
             if (!text::trim(s.search_text).empty()) {
                 s.section = Section::OVERVIEW;
-                refresh_ui(s, w);
+                refresh_ui(s, w, ListRebuild::SAME_DATA);
             } else {
-                refresh_document_list(s, w, ListRebuild::KEYSTROKE);
+                refresh_document_list(s, w, ListRebuild::SAME_DATA);
             }
             return;
         case Section::OVERVIEW:
         case Section::IMPORTANT:
-            refresh_document_list(s, w, ListRebuild::KEYSTROKE);
+            refresh_document_list(s, w, ListRebuild::SAME_DATA);
             return;
     }
 }
@@ -58,21 +60,21 @@ void on_filter_by_category(AppState& s, MainWindow& w, const QString& name) {
     }
     s.section = Section::OVERVIEW;
     s.page = 0;
-    refresh_ui(s, w);
+    refresh_ui(s, w, ListRebuild::SAME_DATA);
 }
 
 void on_select_section(AppState& s, MainWindow& w, int section) {
     const auto value = static_cast<unsigned>(section);
     s.section = value <= 4 ? static_cast<Section>(value) : Section::OVERVIEW;
     s.page = 0;
-    refresh_ui(s, w);
+    refresh_ui(s, w, ListRebuild::SAME_DATA);
 }
 
 void on_select_category_tab(AppState& s, MainWindow& w, int tab) {
     s.category_tab = tab == 1 ? CategoryTab::FIELDS : tab == 2 ? CategoryTab::AGENCIES : CategoryTab::TYPES;
     s.unclassified_filter.reset();
     w.set_category_tab(static_cast<int>(s.category_tab));
-    refresh_category_lists(s, w);
+    refresh_category_lists(s, w, ListRebuild::SAME_DATA);
 }
 
 }  // namespace
@@ -81,26 +83,37 @@ void install_list_handlers(const SharedState& state, MainWindow& window) {
     window.install_on_search_changed(handler_mut(state, window, on_search_changed));
     window.install_on_next_page(handler_mut(state, window, [](AppState& s, MainWindow& w) {
         ++s.page;
-        refresh_document_list(s, w);
+        refresh_document_list(s, w, ListRebuild::SAME_DATA);
     }));
     window.install_on_previous_page(handler_mut(state, window, [](AppState& s, MainWindow& w) {
         if (s.page == 0) return;
         --s.page;
-        refresh_document_list(s, w);
+        refresh_document_list(s, w, ListRebuild::SAME_DATA);
     }));
     window.install_on_clear_filters(handler_mut(state, window, [](AppState& s, MainWindow& w) {
         reset_filters(s, w);
         s.page = 0;
-        refresh_document_list(s, w);
+        refresh_document_list(s, w, ListRebuild::SAME_DATA);
     }));
     window.install_on_clear_unclassified_filter(handler_mut(state, window, [](AppState& s, MainWindow& w) {
         s.unclassified_filter.reset();
         s.page = 0;
-        refresh_document_list(s, w);
+        refresh_document_list(s, w, ListRebuild::SAME_DATA);
     }));
     window.install_on_filter_by_category(handler_mut(state, window, on_filter_by_category));
     window.install_on_select_section(handler_mut(state, window, on_select_section));
     window.install_on_select_category_tab(handler_mut(state, window, on_select_category_tab));
+    // Opening the search gets a large store's texts ready, so that the popup's own frame takes
+    // that time instead of the first keystroke. Skipped while a handler holds the state.
+    QObject::connect(&window, &MainWindow::search_popup_visibleChanged, &window,
+                     [state, weak = QPointer<MainWindow>(&window)] {
+                         MainWindow* w = weak.data();
+                         if (!w || !w->search_popup_visible() || state->borrowed()) return;
+                         run_guarded(state, w, [&] {
+                             auto s = state->borrow_mut();
+                             prepare_search(*s);
+                         });
+                     });
 }
 
 }  // namespace kavelo::app

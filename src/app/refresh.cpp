@@ -123,15 +123,44 @@ model::DocFilter document_filter(const AppState& state, const MainWindow& window
     return filter;
 }
 
-void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how) {
+namespace {
+
+// The facts derived from the documents, kept when `how` says that no document changed since
+// the previous borrow and that borrow or this one derived them; otherwise emptied, with the
+// last scan of the document list.
+DocsDerived& docs_derived(AppState& state, ListRebuild how) {
+    DocsDerived& derived = state.docs_derived;
+    const bool holds =
+        how == ListRebuild::SAME_DATA && derived.valid &&
+        (derived.change_count == state.change_count || derived.change_count + 1 == state.change_count);
+    if (!holds) {
+        derived = DocsDerived{};
+        derived.valid = true;
+        state.last_list_scan.valid = false;
+    }
+    derived.change_count = state.change_count;
+    return derived;
+}
+
+// The document list, with `derived` already brought up to date for this borrow; `same_data`
+// when the documents are as in the previous borrow.
+void rebuild_document_list(AppState& state, MainWindow& window, DocsDerived& derived, bool same_data) {
     model::DocFilter filter = document_filter(state, window);
     const std::vector<model::Doc>& docs = state.data.docs;
     ListScan& last = state.last_list_scan;
-    // Only this borrow may have run since the last scan, and it changed only the search.
-    const bool narrowing = how == ListRebuild::KEYSTROKE && last.valid &&
-                           last.change_count + 1 == state.change_count && filter.narrows(last.filter);
-    std::vector<std::uint32_t> hits =
-        narrowing ? model::filter_docs_among(docs, filter, last.hits) : model::filter_docs(docs, filter);
+    const bool kept = last.valid && same_data;
+    // Searches while the documents stay as they are read their texts from one arena; the
+    // first search after a change scans the documents' own texts.
+    if (same_data && !filter.query.empty() && !derived.search) derived.search.emplace(docs);
+    const model::SearchArena* arena = derived.search ? &*derived.search : nullptr;
+    std::vector<std::uint32_t> hits;
+    if (kept && filter == last.filter) {
+        hits = std::move(last.hits);
+    } else if (kept && filter.narrows(last.filter)) {
+        hits = model::filter_docs_among(docs, filter, last.hits, arena);
+    } else {
+        hits = model::filter_docs(docs, filter, arena);
+    }
     const std::size_t n = hits.size();
     const std::size_t pages = std::max<std::size_t>(1, (n + PAGE_SIZE - 1) / PAGE_SIZE);
     if (state.page >= pages) state.page = pages - 1;
@@ -159,27 +188,58 @@ void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how)
     window.set_empty_list_text(QString::fromUtf8(docs.empty() ? EMPTY_STORE_TEXT : NO_MATCH_TEXT));
 }
 
-void refresh_trash_list(AppState& state, MainWindow& window) {
-    const model::QueryMatcher matcher(folded_query(state));
-    std::vector<TrashItem> rows;
-    for (const model::Doc& doc : state.data.trash) {
-        if (!matcher.matches(doc)) continue;
-        rows.push_back(
-            TrashItem{to_qstring(doc.code),
-                      doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
-                      to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
-    }
-    if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(rows.size()));
-    window.set_trash_rows(std::move(rows));
+}  // namespace
+
+void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how) {
+    DocsDerived& derived = docs_derived(state, how);
+    rebuild_document_list(state, window, derived, how == ListRebuild::SAME_DATA);
 }
 
-void refresh_category_lists(AppState& state, MainWindow& window) {
+void prepare_search(AppState& state) {
+    DocsDerived& derived = docs_derived(state, ListRebuild::SAME_DATA);
+    if (!derived.search && state.data.docs.size() >= model::PARALLEL_SCAN_MIN_DOCS) {
+        derived.search.emplace(state.data.docs);
+    }
+}
+
+void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how) {
+    DocsDerived& derived = docs_derived(state, how);
+    std::string query = folded_query(state);
+    // The rows the window has are still right: the trash and the query are as they were.
+    if (derived.trash_query != query) {
+        const model::QueryMatcher matcher(query);
+        std::vector<TrashItem> rows;
+        for (const model::Doc& doc : state.data.trash) {
+            if (!matcher.matches(doc)) continue;
+            rows.push_back(
+                TrashItem{to_qstring(doc.code),
+                          doc.deletedAt ? to_qstring(*doc.deletedAt) : QString::fromUtf8(NO_DELETION_TIME),
+                          to_qstring(doc.type), to_qstring(doc.id), to_qstring(doc.title)});
+        }
+        derived.trash_rows = rows.size();
+        derived.trash_query = std::move(query);
+        if (state.section == Section::TRASH) window.set_result_count(static_cast<int>(derived.trash_rows));
+        window.set_trash_rows(std::move(rows));
+    } else if (state.section == Section::TRASH) {
+        window.set_result_count(static_cast<int>(derived.trash_rows));
+    }
+}
+
+void refresh_category_lists(AppState& state, MainWindow& window, ListRebuild how) {
     const std::string query = folded_query(state);
     const model::CategoryField field = category_field(state.category_tab);
+    std::optional<std::vector<std::pair<std::string, int>>>& counted =
+        docs_derived(state, how).categories[static_cast<std::size_t>(state.category_tab)];
+    if (!counted) {
+        std::vector<std::pair<std::string, int>> all;
+        for (const auto& [name, count] : model::count_categories(state.data.docs, field, UNCLASSIFIED_NAME))
+            all.emplace_back(name, count);
+        counted = std::move(all);
+    }
     // Count by name first, then filter each distinct name once: the query tests the name only.
     std::vector<std::pair<std::string_view, int>> entries;
     int total = 0;
-    for (const auto& [name, count] : model::count_categories(state.data.docs, field, UNCLASSIFIED_NAME)) {
+    for (const auto& [name, count] : *counted) {
         if (!query.empty() && model::fold_accents(name).find(query) == std::string::npos) continue;
         entries.emplace_back(name, count);
         total += count;
@@ -196,8 +256,9 @@ void refresh_category_lists(AppState& state, MainWindow& window) {
     window.set_category_rows(std::move(rows));
 }
 
-void refresh_ui(AppState& state, MainWindow& window) {
+void refresh_ui(AppState& state, MainWindow& window, ListRebuild how) {
     const model::Data& data = state.data;
+    DocsDerived& derived = docs_derived(state, how);
     window.set_current_section(static_cast<int>(state.section));
     window.set_page_title(QString::fromUtf8(section_title(state.section)));
     window.set_app_version(QString::fromUtf8(updater::CURRENT_VERSION));
@@ -206,23 +267,25 @@ void refresh_ui(AppState& state, MainWindow& window) {
     window.set_auto_ocr_enabled(state.auto_ocr);
     window.set_backup_busy(state.backup_busy);
     window.set_document_count(static_cast<int>(data.docs.size()));
-    const model::DocsSummary summary = model::summarize_docs(data.docs);
+    if (!derived.summary) derived.summary = model::summarize_docs(data.docs);
+    if (!derived.issuers) derived.issuers = text::sort_vietnamese(model::distinct_issuers(data.docs));
+    const model::DocsSummary& summary = *derived.summary;
     window.set_starred_count(static_cast<int>(summary.starred));
     window.set_type_count(static_cast<int>(data.types.size()));
     window.set_field_count(static_cast<int>(summary.distinct_fields));
     window.set_trash_count(static_cast<int>(data.trash.size()));
-    window.set_agency_choices(
-        with_first(ALL_AGENCIES, text::sort_vietnamese(model::distinct_issuers(data.docs))));
+    window.set_agency_choices(with_first(ALL_AGENCIES, *derived.issuers));
     window.set_type_choices(with_first(ALL_TYPES, data.types));
 
     window.set_year_choices(with_first(ALL_YEARS, summary.years));
     window.set_field_choices(with_first(ALL_FIELDS, data.fields));
 
-    refresh_document_list(state, window);
-    refresh_category_lists(state, window);
+    rebuild_document_list(state, window, derived, how == ListRebuild::SAME_DATA);
+    // The derived facts now hold for this borrow, whatever `how` said.
+    refresh_category_lists(state, window, ListRebuild::SAME_DATA);
     window.set_type_list(to_list(data.types));
     window.set_field_list(to_list(data.fields));
-    refresh_trash_list(state, window);
+    refresh_trash_list(state, window, ListRebuild::SAME_DATA);
 }
 
 void reset_filters(AppState& state, MainWindow& window) {

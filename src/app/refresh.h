@@ -40,14 +40,19 @@ model::DocFilter document_filter(const AppState& state, const MainWindow& window
 // The folded, trimmed form of the state's search text.
 std::string folded_query(const AppState& state);
 
-void refresh_ui(AppState& state, MainWindow& window);
-// KEYSTROKE: the search text is all that changed since the last rebuild in this borrow's
-// caller, so a query extending the last one may scan only the last matches (the scan is
-// still redone in full when anything else may have changed in between).
-enum class ListRebuild : std::uint8_t { FULL, KEYSTROKE };
+// How much may have changed since the last rebuild. SAME_DATA: this borrow changed no document,
+// trash entry, type or field before the call (only the window's choices, the search, the
+// section or the page), so what was derived from the documents in the previous borrow or
+// earlier in this one still holds, and a query extending the last one may scan only the last
+// matches. The derived facts are still rebuilt when a borrow in between did not say so.
+enum class ListRebuild : std::uint8_t { FULL, SAME_DATA };
+void refresh_ui(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 void refresh_document_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
-void refresh_trash_list(AppState& state, MainWindow& window);
-void refresh_category_lists(AppState& state, MainWindow& window);
+void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
+// Builds what the list search reads for a large store ahead of the first keystroke; the
+// borrow calling it must have changed no document.
+void prepare_search(AppState& state);
+void refresh_category_lists(AppState& state, MainWindow& window, ListRebuild how = ListRebuild::FULL);
 
 // Sets the search and every filter back to "all"; the page is left to the caller.
 void reset_filters(AppState& state, MainWindow& window);

@@ -16,6 +16,7 @@
 #include "model/dates.h"
 #include "model/search_text.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "store/backup_import.h"
 #include "store/data_file.h"
@@ -110,6 +111,11 @@ PreparedStore prepare_store(const fs::path& data_dir) {
                                      i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()]);
                              }
                          });
+    // Lists read one entry at a time may hold room for more; the reader's buffers are gone,
+    // and what the allocator kept of them goes back to the system.
+    data.trash.shrink_to_fit();
+    data.relations.shrink_to_fit();
+    platform::return_free_memory();
     return prepared;
 }
 

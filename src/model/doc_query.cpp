@@ -1,7 +1,11 @@
 #include "model/doc_query.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,10 +26,6 @@ bool blank(std::string_view s) {
     if (c < 0x80 && c > ' ' && c != 0x7F) return false;
     return text::trim(s).empty();
 }
-
-// Queries this long or longer are searched with a skip table; shorter ones by their first
-// byte (memchr) and a compare.
-constexpr std::size_t SKIP_TABLE_MIN = 4;
 
 }  // namespace
 
@@ -55,23 +55,48 @@ QueryMatcher::QueryMatcher(std::string query) : query_(std::move(query)) {
     for (std::size_t i = 0; m > 0 && i + 1 < m; ++i) skip_[static_cast<unsigned char>(query_[i])] = m - 1 - i;
 }
 
-bool QueryMatcher::found_in(std::string_view text) const {
+bool QueryMatcher::found_in(std::string_view text) const { return find_in(text) != std::string_view::npos; }
+
+std::size_t QueryMatcher::find_in(std::string_view text) const {
     const std::size_t m = query_.size();
-    if (m == 0) return true;
-    if (text.size() < m) return false;
-    if (m < SKIP_TABLE_MIN) return text.find(query_) != std::string_view::npos;
-    // Horspool: compare at the window's end, then skip by the last byte of the window.
+    if (m == 0) return 0;
+    if (text.size() < m) return std::string_view::npos;
     const char* hay = text.data();
     const char* needle = query_.data();
-    const unsigned char last = static_cast<unsigned char>(needle[m - 1]);
+    if (m == 1) {
+        const void* at = std::memchr(hay, needle[0], text.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - hay) : std::string_view::npos;
+    }
+    const std::size_t stop = text.size() - m;  // the last start
     std::size_t at = 0;
-    const std::size_t stop = text.size() - m;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: those whose first and last bytes both match, then a compare of
+    // the bytes between.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[m - 1]);
+    for (; at + 16 <= stop + 1; at += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at + m - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+            const char* start = hay + at + bit;
+            // The second byte settles most false starts without a call.
+            if (m == 2 || (start[1] == needle[1] && std::memcmp(start + 2, needle + 2, m - 2) == 0))
+                return at + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    // Horspool for what is left: compare at the window's end, then skip by its last byte.
+    const unsigned char last_byte = static_cast<unsigned char>(needle[m - 1]);
     while (at <= stop) {
         const auto c = static_cast<unsigned char>(hay[at + m - 1]);
-        if (c == last && std::memcmp(hay + at, needle, m - 1) == 0) return true;
+        if (c == last_byte && std::memcmp(hay + at, needle, m - 1) == 0) return at;
         at += skip_[c];
     }
-    return false;
+    return std::string_view::npos;
 }
 
 bool QueryMatcher::matches(const Doc& doc) const {
@@ -92,6 +117,11 @@ bool DocFilter::passes_without_query(const Doc& doc) const {
         if (!doc_year || *doc_year != year) return false;
     }
     return true;
+}
+
+bool DocFilter::tests_records() const {
+    return starred_only || unclassified || !issuer.empty() || !type.empty() || !field.empty() ||
+           !year.empty();
 }
 
 bool DocFilter::passes(const Doc& doc) const {
@@ -115,20 +145,13 @@ bool DocFilter::narrows(const DocFilter& previous) const {
 namespace {
 
 // Collects the passing indexes among positions [0, n), where at(k) gives the k-th document's
-// index, splitting the work in ordered chunks.
-template <class At>
-std::vector<std::uint32_t> collect(const std::vector<Doc>& docs, const DocFilter& filter, std::size_t n,
-                                   At at) {
-    const QueryMatcher matcher(filter.query);
+// index, splitting the work in ordered chunks. `scan(out, begin, end)` fills one chunk.
+template <class Scan>
+std::vector<std::uint32_t> collect(std::size_t n, Scan scan) {
     const std::size_t chunks = chunk_count(n, PARALLEL_SCAN_MIN_DOCS);
     std::vector<std::vector<std::uint32_t>> parts(chunks);
     run_in_chunks(n, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-        std::vector<std::uint32_t>& out = parts[chunk];
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::uint32_t i = at(k);
-            const Doc& doc = docs[i];
-            if (filter.passes_without_query(doc) && matcher.matches(doc)) out.push_back(i);
-        }
+        scan(parts[chunk], begin, end);
     });
     if (chunks == 1) return std::move(parts[0]);
     std::size_t total = 0;
@@ -139,17 +162,68 @@ std::vector<std::uint32_t> collect(const std::vector<Doc>& docs, const DocFilter
     return hits;
 }
 
+bool usable(const SearchArena* arena, const std::vector<Doc>& docs) {
+    return arena != nullptr && arena->size() == docs.size();
+}
+
 }  // namespace
 
-std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFilter& filter) {
-    return collect(docs, filter, docs.size(), [](std::size_t k) { return static_cast<std::uint32_t>(k); });
+std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFilter& filter,
+                                       const SearchArena* arena) {
+    const QueryMatcher matcher(filter.query);
+    const bool records = filter.tests_records();
+    if (!records && filter.query.empty()) {
+        std::vector<std::uint32_t> all(docs.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
+        return all;
+    }
+    if (!usable(arena, docs) || filter.query.empty()) {
+        return collect(docs.size(), [&](std::vector<std::uint32_t>& out, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const Doc& doc = docs[i];
+                if (filter.passes_without_query(doc) && matcher.matches(doc))
+                    out.push_back(static_cast<std::uint32_t>(i));
+            }
+        });
+    }
+    // One search over the chunk's run of texts; a hit names its document, and the search goes
+    // on from the next document's text. A hit that runs over the end of a text is in none:
+    // every later start in that text would run over it too.
+    const std::size_t m = filter.query.size();
+    return collect(docs.size(), [&](std::vector<std::uint32_t>& out, std::size_t begin, std::size_t end) {
+        const std::string_view run = arena->span(begin, end);
+        const std::size_t base = arena->begin_of(begin);
+        std::size_t i = begin;
+        std::size_t from = 0;
+        while (i < end) {
+            const std::size_t found = matcher.find_in(run.substr(from));
+            if (found == std::string_view::npos) break;
+            const std::size_t at = base + from + found;
+            while (arena->end_of(i) <= at) ++i;  // the text the hit starts in
+            if (at + m <= arena->end_of(i) && (!records || filter.passes_without_query(docs[i])))
+                out.push_back(static_cast<std::uint32_t>(i));
+            from = arena->end_of(i) - base;
+            ++i;
+        }
+    });
 }
 
 std::vector<std::uint32_t> filter_docs_among(const std::vector<Doc>& docs, const DocFilter& filter,
-                                             const std::vector<std::uint32_t>& candidates) {
+                                             const std::vector<std::uint32_t>& candidates,
+                                             const SearchArena* arena) {
     // Most of the store (the first letter after an empty query): a plain walk, same result.
-    if (candidates.size() > docs.size() / 2) return filter_docs(docs, filter);
-    return collect(docs, filter, candidates.size(), [&](std::size_t k) { return candidates[k]; });
+    if (candidates.size() > docs.size() / 2) return filter_docs(docs, filter, arena);
+    const QueryMatcher matcher(filter.query);
+    const bool records = filter.tests_records();
+    const bool in_arena = usable(arena, docs);
+    return collect(
+        candidates.size(), [&](std::vector<std::uint32_t>& out, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t i = candidates[k];
+                const bool found = in_arena ? matcher.found_in(arena->text(i)) : matcher.matches(docs[i]);
+                if (found && (!records || filter.passes_without_query(docs[i]))) out.push_back(i);
+            }
+        });
 }
 
 DocsSummary summarize_docs(const std::vector<Doc>& docs) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/search_text.h"
 
 namespace kavelo::model {
 
@@ -37,6 +38,8 @@ public:
     const std::string& query() const { return query_; }
     // True when `text` contains the query; an empty query is in every text.
     bool found_in(std::string_view text) const;
+    // Where the query first occurs in `text`, or npos; 0 for an empty query.
+    std::size_t find_in(std::string_view text) const;
     // The same for the document's search text (the cached one, or one built on the fly).
     bool matches(const Doc& doc) const;
 
@@ -59,6 +62,8 @@ struct DocFilter {
     // Every test but the query.
     bool passes_without_query(const Doc& doc) const;
     bool passes(const Doc& doc) const;
+    // False when only the query is tested (every other test passes any document).
+    bool tests_records() const;
     // The index of the first document at `from` or after it that passes, or none.
     std::optional<std::size_t> next(const std::vector<Doc>& docs, std::size_t from) const;
     // True when every document passing this filter also passes `previous`: the same tests,
@@ -70,12 +75,16 @@ struct DocFilter {
 // Stores at least this large are scanned on several threads.
 inline constexpr std::size_t PARALLEL_SCAN_MIN_DOCS = 50'000;
 
-// The indexes, in stored order, of the documents passing `filter`.
-std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFilter& filter);
+// The indexes, in stored order, of the documents passing `filter`. With an `arena` built from
+// these documents (as many texts as documents), the query is searched in it; otherwise in
+// each document's own text.
+std::vector<std::uint32_t> filter_docs(const std::vector<Doc>& docs, const DocFilter& filter,
+                                       const SearchArena* arena = nullptr);
 // The same, looking only at `candidates` (ascending indexes of `docs`), for a filter that
 // narrows the one that chose them.
 std::vector<std::uint32_t> filter_docs_among(const std::vector<Doc>& docs, const DocFilter& filter,
-                                             const std::vector<std::uint32_t>& candidates);
+                                             const std::vector<std::uint32_t>& candidates,
+                                             const SearchArena* arena = nullptr);
 
 // What the window's counts and choice lists take from the active documents, gathered in one
 // pass (split across cores for large stores).

@@ -1,5 +1,8 @@
 #include "model/search_text.h"
 
+#include <cstring>
+
+#include "model/chunks.h"
 #include "model/folding.h"
 
 namespace kavelo::model {
@@ -16,12 +19,57 @@ std::string build(const Doc& doc) {
     return fold_accents(joined);
 }
 
+// Lists at least this long build their arena on several threads.
+constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
+
 }  // namespace
 
-void rebuild_search_text(Doc& doc) { doc.cached_search_text = build(doc); }
+void rebuild_search_text(Doc& doc) {
+    doc.cached_search_text = build(doc);
+    // Folding shortens the text it was sized for; the cached copy lives as long as the doc.
+    doc.cached_search_text.shrink_to_fit();
+}
 
 std::string doc_search_text(const Doc& doc) {
     return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text;
+}
+
+SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
+    const std::size_t n = docs.size();
+    const std::size_t chunks = chunk_count(n, PARALLEL_ARENA_MIN_DOCS);
+    // A document without a cached text has one built for it; it is kept per chunk so that
+    // it is built once.
+    std::vector<std::vector<std::string>> built(chunks);
+    // First the length of every text (in ends_), then each chunk's start, then the copies.
+    std::vector<std::size_t> chunk_bytes(chunks + 1, 0);
+    run_in_chunks(n, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::size_t total = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Doc& doc = docs[i];
+            std::size_t length = doc.cached_search_text.size();
+            if (length == 0) {
+                built[chunk].push_back(build(doc));
+                length = built[chunk].back().size();
+            }
+            total += length;
+            ends_[i] = length;
+        }
+        chunk_bytes[chunk + 1] = total;
+    });
+    for (std::size_t c = 0; c < chunks; ++c) chunk_bytes[c + 1] += chunk_bytes[c];
+    bytes_ = std::make_unique_for_overwrite<char[]>(chunk_bytes[chunks] + 1);
+    run_in_chunks(n, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        // run_in_chunks splits [0, n) the same way for the same length and count.
+        std::size_t at = chunk_bytes[chunk];
+        std::size_t next_built = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string& cached = docs[i].cached_search_text;
+            const std::string& text = cached.empty() ? built[chunk][next_built++] : cached;
+            if (!text.empty()) std::memcpy(bytes_.get() + at, text.data(), text.size());
+            at += text.size();
+            ends_[i] = at;
+        }
+    });
 }
 
 }  // namespace kavelo::model

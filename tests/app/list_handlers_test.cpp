@@ -221,6 +221,63 @@ TEST(DocumentList, TypingOnSeesDocumentsChangedBetweenKeystrokes) {
     }
 }
 
+// A section switch reuses what the documents gave the last rebuild; a change made in between
+// through a borrow of the state, with no rebuild, shows at the next switch all the same.
+TEST(DocumentList, SectionSwitchesSeeDocumentsChangedBetweenThem) {
+    ListFixture f;
+    model::Doc d1 = doc("d1", "Quyết định khen thưởng");
+    d1.issuer = "Sở Tư pháp";
+    d1.type = "Quyết định";
+    f.set_docs({d1, doc("d2", "Công văn"), doc("d3", "Quyết toán")}, {doc("t1", "Tờ trình")});
+    struct Step {
+        const char* name;
+        int section;
+        void (*change)(AppState&);  // given: made before the switch, with no rebuild
+        int starred;
+        int trash_rows;
+        int agencies;            // choices, "all" included
+        const char* categories;  // the type tab's entries, "name:count" in shown order
+        int matches;
+    };
+    const std::string two_blank = "Chưa phân loại:2,Quyết định:1";
+    const std::string one_blank = "Chưa phân loại:1,Quyết định:1";
+    const std::string typed = "Công văn:1,Quyết định:1";
+    const Step steps[] = {
+        {"trash", 4, nullptr, 0, 1, 2, two_blank.c_str(), 3},
+        {"classification", 2, nullptr, 0, 1, 2, two_blank.c_str(), 3},
+        {"starred while away", 0, [](AppState& s) { s.data.docs[1].starred = true; }, 1, 1, 2,
+         two_blank.c_str(), 3},
+        {"important", 1, nullptr, 1, 1, 2, two_blank.c_str(), 1},
+        {"trashed while away", 4,
+         [](AppState& s) {
+             s.data.trash.push_back(s.data.docs[2]);
+             s.data.docs.pop_back();
+         },
+         1, 2, 2, one_blank.c_str(), 2},
+        {"issuer and type while away", 2,
+         [](AppState& s) {
+             s.data.docs[1].issuer = "Bộ Tài chính";
+             s.data.docs[1].type = "Công văn";
+         },
+         1, 2, 3, typed.c_str(), 2},
+        {"overview", 0, nullptr, 1, 2, 3, typed.c_str(), 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change) step.change(*f.app.state->borrow_mut());
+        f.w.on_select_section(step.section);
+        EXPECT_EQ(f.w.starred_count(), step.starred);
+        EXPECT_EQ(f.w.trash_rows_model().rowCount(), step.trash_rows);
+        EXPECT_EQ(f.w.agency_choices().size(), step.agencies);
+        std::string categories;
+        for (const CategoryItem& row : f.w.category_rows_model().rows())
+            categories +=
+                (categories.empty() ? "" : ",") + row.name.toStdString() + ":" + std::to_string(row.count);
+        EXPECT_EQ(categories, step.categories);
+        EXPECT_EQ(f.w.match_count(), step.matches);
+    }
+}
+
 TEST(DocumentList, SearchChangedKeepsTheTextUntrimmedAndNeverWritesTheWindowsSearchText) {
     ListFixture f;
     f.set_docs(numbered(60));

@@ -190,6 +190,87 @@ TEST(FilterDocs, ParallelAndNarrowingScansEqualTheWalk) {
     }
 }
 
+// The arena holds the texts back to back: a query found only across the end of one text and
+// the start of the next is in neither, texts built on the fly and empty texts take their
+// place, and every other test still applies; small and large stores, short and long queries.
+// The search takes sixteen starts at a time and the rest one by one: every length of text
+// and query, and every place of the query, near the ends included, finds what find finds.
+TEST(QueryMatcher, FindsWhatFindFindsAtEveryPlace) {
+    for (std::size_t length = 0; length <= 48; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + i / 5) % 5);
+        for (std::size_t m = 1; m <= 20 && m <= length + 1; ++m) {
+            for (std::size_t at = 0; at + m <= length; ++at) {
+                const std::string query = text.substr(at, m);
+                SCOPED_TRACE(text + " / " + query);
+                EXPECT_EQ(QueryMatcher(query).find_in(text), text.find(query));
+                std::string absent = query;
+                absent.back() = 'z';
+                EXPECT_EQ(QueryMatcher(absent).find_in(text), text.find(absent));
+            }
+        }
+    }
+}
+
+TEST(FilterDocs, ArenaScansEqualTheWalk) {
+    struct Row {
+        const char* name;
+        std::string query;
+        bool starred_only;
+        std::string year;
+    };
+    const Row rows[] = {
+        {"one_letter", "q", false, ""},
+        {"short", "ke", false, ""},
+        {"long", "quyet dinh", false, ""},
+        {"across_two_texts", "tudau", false, ""},
+        {"across_two_texts_short", "gkh", false, ""},
+        {"digit_then_word", "so 9quyet", false, ""},
+        {"with_star", "cong van", true, ""},
+        {"with_year", "dau tu so 1", false, "2023"},
+        {"absent", "khong co dau", false, ""},
+    };
+    const char* const words[] = {"quyết định", "công văn", "kế hoạch", "đầu tư", "khen thưởng"};
+    for (const std::size_t n : {std::size_t{40}, 2 * PARALLEL_SCAN_MIN_DOCS + 5}) {
+        std::vector<Doc> docs;
+        for (std::size_t i = 0; i < n; ++i) {
+            docs.push_back(make_doc("doc_" + std::to_string(i),
+                                    i % 11 == 0 ? std::string()
+                                                : std::string(words[i % 5]) + " số " +
+                                                      std::to_string(i % 10) + words[(i + 1) % 5],
+                                    "", "", "", i % 3 ? "2024-01-01" : "2023-01-01", i % 7 == 0));
+            if (i % 13 == 0) docs.back().cached_search_text.clear();  // built when needed
+        }
+        const SearchArena arena(docs);
+        ASSERT_EQ(arena.size(), docs.size());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " n " + std::to_string(n));
+            DocFilter f;
+            f.query = row.query;
+            f.starred_only = row.starred_only;
+            f.year = row.year;
+            std::vector<std::uint32_t> walked;
+            for (auto i = f.next(docs, 0); i; i = f.next(docs, *i + 1))
+                walked.push_back(static_cast<std::uint32_t>(*i));
+            EXPECT_EQ(filter_docs(docs, f, &arena), walked);
+            std::vector<std::uint32_t> every(docs.size());
+            for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<std::uint32_t>(i);
+            std::vector<std::uint32_t> odd;
+            for (std::size_t i = 1; i < docs.size(); i += 2) odd.push_back(static_cast<std::uint32_t>(i));
+            std::vector<std::uint32_t> odd_walked;
+            for (std::uint32_t i : walked)
+                if (i % 2 == 1) odd_walked.push_back(i);
+            EXPECT_EQ(filter_docs_among(docs, f, odd, &arena), odd_walked);
+            EXPECT_EQ(filter_docs_among(docs, f, every, &arena), walked);
+        }
+        // An arena of another list is not read.
+        const SearchArena other(std::vector<Doc>(docs.begin(), docs.begin() + 3));
+        DocFilter f;
+        f.query = "quyet";
+        EXPECT_EQ(filter_docs(docs, f, &other), filter_docs(docs, f));
+    }
+}
+
 TEST(SummarizeDocs, CountsStarsFieldsAndYears) {
     struct Row {
         const char* name;
