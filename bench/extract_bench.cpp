@@ -167,7 +167,7 @@ void write_inflating_pdf(const fs::path& path, std::uint64_t inflated) {
         pdf += line;
     }
     pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    (void)platform::write_file_synced(path, pdf);
+    (void)platform::write_new_file_synced(path, pdf);
 }
 
 // A valid one-bit PNG of the given size, all black (rows of zero bytes after a zero filter byte).
@@ -185,7 +185,7 @@ void write_bilevel_png(const fs::path& path, std::uint32_t width, std::uint32_t 
     };
     const std::uint64_t raw = static_cast<std::uint64_t>(1 + (width + 7) / 8) * height;
     const std::string ihdr = be32(width) + be32(height) + std::string("\x01\x00\x00\x00\x00", 5);
-    (void)platform::write_file_synced(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+    (void)platform::write_new_file_synced(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
                                                 chunk("IDAT", deflate_zeros(raw)) + chunk("IEND", ""));
 }
 

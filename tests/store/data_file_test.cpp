@@ -338,6 +338,7 @@ TEST_F(SaveData, ClearFlagLeavesBackupAndKeepsDamagedFileAside) {
     EXPECT_EQ(read_bytes(tmp_ / "data.json.bak"), data_to_json(store_with("mới")));
 }
 
+#ifndef _WIN32  // FIFOs and /dev/zero are POSIX's
 TEST_F(SaveData, ADataFileThatIsNoRegularFileIsReplacedWithoutACopy) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "a FIFO" : "a link to an endless device");
@@ -355,6 +356,8 @@ TEST_F(SaveData, ADataFileThatIsNoRegularFileIsReplacedWithoutACopy) {
         EXPECT_EQ(names, std::vector<std::string>{"data.json"});
     }
 }
+
+#endif
 
 TEST_F(SaveData, UnreadableBackupDoesNotFailTheSave) {
     ASSERT_TRUE(save_data(loc_, store_with("a")).ok());
