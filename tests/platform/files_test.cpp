@@ -26,13 +26,6 @@ using kavelo::testing::TempDir;
 using kavelo::testing::write_bytes;
 using namespace std::string_literals;
 
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(ReadFile, ReturnsEveryByteOrTheSystemsMessage) {
     TempDir dir;
     struct Row {
@@ -57,6 +50,7 @@ TEST(ReadFile, ReturnsEveryByteOrTheSystemsMessage) {
     EXPECT_EQ(missing.error(), error_message(std::make_error_code(std::errc::no_such_file_or_directory)));
 }
 
+#ifndef _WIN32  // FIFOs, links and /dev/zero are POSIX's
 TEST(ReadFile, RefusesAnythingButARegularFileWithoutBlocking) {
     TempDir dir;
     const fs::path fifo = dir / "data.json";
@@ -87,6 +81,8 @@ TEST(ReadFile, RefusesAnythingButARegularFileWithoutBlocking) {
     ASSERT_TRUE(at_limit.ok()) << at_limit.error();
     EXPECT_EQ(at_limit->size(), 4096u);
 }
+
+#endif
 
 TEST(ErrorMessage, NamesTheFailuresUsersMeetInVietnameseWithTheSystemsText) {
     struct Row {
