@@ -8,6 +8,7 @@
 
 #include "platform/input_file.h"
 #include "store/backup_import.h"
+#include "store/backup_readers.h"
 
 namespace kavelo::store {
 namespace {
@@ -98,8 +99,8 @@ std::string zip_error_message(zip_error_t* error) {
 
 Result<std::unique_ptr<ZipReader>> ZipReader::open(const std::filesystem::path& path) {
     using R = Result<std::unique_ptr<ZipReader>>;
-    auto in = platform::InputFile::open(path, 1);
-    if (!in) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + in.error());
+    auto in = open_backup_file(path, ZIP_BACKUP_SIZE_LIMIT, 1);
+    if (!in) return R::failure(in.error());
     auto size = (*in)->size();
     if (!size) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + size.error());
     auto* state = new FileSource();

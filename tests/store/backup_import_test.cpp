@@ -711,22 +711,31 @@ std::uint64_t stub_free_bytes = 0;
 Result<std::uint64_t> stub_free_space(const fs::path&) { return stub_free_bytes; }
 
 TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
-    const std::string big(4 << 20, 'b');
+    constexpr std::uint64_t MIB = 1 << 20;
     struct Row {
         const char* name;
-        bool shared;             // every document names the same entry, or each its own
-        std::uint64_t free_mib;  // beyond the margin
-        std::string error;       // "" for success
+        bool shared;         // every document names the same entry, or each its own
+        std::size_t size;    // of each entry
+        std::uint64_t free;  // bytes free
+        std::string error;   // "" for success
     };
+    // The need is the entries' bytes, a shared entry once, and a thirty-second of them more.
     const std::vector<Row> rows = {
-        {"eight documents share one entry, room for it", true, 5, ""},
-        {"eight documents share one entry, no room", true, 3,
-         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 4 MB, còn trống 3 MB."},
-        {"eight entries of their own, no room", false, 5,
-         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 32 MB, còn trống 5 MB."},
+        {"eight documents share one entry, room for it", true, 4 << 20, 5 * MIB, ""},
+        {"eight documents share one entry, no room", true, 4 << 20, 4 * MIB,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 5 MB, còn trống 4 MB."},
+        {"eight entries of their own, no room", false, 4 << 20, 5 * MIB,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 33 MB, còn trống 5 MB."},
+        {"a few bytes with ten megabytes free", false, 125, 10 * MIB, ""},
+        {"thirteen megabytes with thirty free", true, 13 << 20, 30 * MIB, ""},
+        {"figures that round alike show a decimal", true, 5 << 19, 23 * MIB / 10,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 2,6 MB, còn trống 2,3 MB."},
+        {"less than a megabyte free is not none", true, 1 << 20, MIB / 2,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 2 MB, còn trống 1 MB."},
     };
     FreeSpaceProbe previous = set_free_space_probe(&stub_free_space);
     for (const auto& row : rows) {
+        const std::string big(row.size, 'b');
         for (ImportMode mode : {ImportMode::MERGE, ImportMode::REPLACE}) {
             SCOPED_TRACE(std::string(row.name) + (mode == ImportMode::MERGE ? " merge" : " replace"));
             TempDir dir, out;
@@ -742,7 +751,7 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
             entries.emplace_back("documents.json", docs_json(8));
             entries.emplace_back("manifest.json", manifest_of(files));
             testing::make_zip(out / "b.zip", entries);
-            stub_free_bytes = RESTORE_SPACE_MARGIN + (row.free_mib << 20);
+            stub_free_bytes = row.free;
             auto before = testing::snapshot(dir.path());
             auto names_before = testing::entry_names(dir.path());
 
@@ -760,7 +769,7 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
             for (int i = 0; i < 8; ++i) {
                 fs::path file = dir / "files" / ("d" + std::to_string(i) + ".pdf");
                 EXPECT_EQ(read_bytes(file), big);
-                EXPECT_EQ(fs::hard_link_count(file), 8u);  // one file under eight names
+                EXPECT_EQ(fs::hard_link_count(file), row.shared ? 8u : 1u);  // one file under eight names
             }
             expect_no_leftover_folders(dir.path());
         }
@@ -947,8 +956,11 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
         const std::string new_text = read_bytes(fresh / "data.json");
         const auto old_files = testing::snapshot(dir / "files");
         const auto new_files = testing::snapshot(fresh / "files");
+        // The staged folder carries its run's mark into place.
+        write_bytes(fresh / "files" / "restore#0123456789abcdef", "");
 
-        write_bytes(dir / (old_name + ".restore"), testing::sha256_hex(new_text) + "\n");
+        write_bytes(dir / (old_name + ".restore"),
+                    "0123456789abcdef " + testing::sha256_hex(new_text) + "\n");
         if (row.set_aside)
             fs::rename(dir / "files", dir / old_name);
         else if (row.new_files)
@@ -969,6 +981,72 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
         }
         EXPECT_EQ(testing::snapshot(dir / "files"), row.expect_new ? new_files : old_files);
         EXPECT_EQ(testing::entry_names(dir.path()), (std::vector<std::string>{"data.json", "files"}));
+    }
+}
+
+// Run A was cut short after its swap and nothing recovered it; run B then ran on the folder.
+// Whatever B left, A's journal must never put A's set-aside folder back under B's data file.
+TEST(RecoverInterruptedRestore, AJournalNeverDecidesAboutAnotherRunsFolders) {
+    const std::string a = "aaaaaaaaaaaaaaaa", b = "bbbbbbbbbbbbbbbb";
+    struct Row {
+        const char* name;
+        bool b_saved;    // data.json is B's
+        bool b_cleaned;  // B removed its set-aside folder, its mark and its journal
+        char expect;     // the store afterwards: 'O' (before A) or 'B'
+    };
+    const std::vector<Row> rows = {
+        {"B finished", true, true, 'B'},
+        {"B saved, its clean-up cut short", true, false, 'B'},
+        {"B swapped, its save cut short", false, false, 'O'},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir, fa, fb;
+        auto store_of = [](const fs::path& where, const char* tag) {
+            model::Data d;
+            d.docs = {
+                make_doc(std::string("doc_") + tag, std::string("Văn bản ") + tag, std::string("1/") + tag)};
+            attach(where, d.docs[0], "f.pdf", std::string("bytes of ") + tag);
+            EXPECT_TRUE(save(where, d));
+            return d;
+        };
+        const model::Data o = store_of(dir.path(), "O");
+        const model::Data da = store_of(fa.path(), "A");
+        const model::Data db = store_of(fb.path(), "B");
+        const auto o_files = testing::snapshot(dir / "files");
+        const auto b_files = testing::snapshot(fb / "files");
+        const std::string o_text = read_bytes(dir / "data.json");
+        auto journal = [&](const std::string& token, const model::Data& d) {
+            write_bytes(dir / ("files.old-" + token + ".restore"), token + " " + data_file_sha256(d) + "\n");
+        };
+        // A: journal, O's files set aside, A's staged files (with A's mark) in place, not saved.
+        journal(a, da);
+        fs::rename(dir / "files", dir / ("files.old-" + a));
+        write_bytes(fa / "files" / ("restore#" + a), "");
+        fs::rename(fa / "files", dir / "files");
+        // B the same over A's leftovers.
+        journal(b, db);
+        fs::rename(dir / "files", dir / ("files.old-" + b));
+        write_bytes(fb / "files" / ("restore#" + b), "");
+        fs::rename(fb / "files", dir / "files");
+        if (row.b_saved) {
+            ASSERT_TRUE(save(dir.path(), db));
+        }
+        if (row.b_cleaned) {
+            fs::remove_all(dir / ("files.old-" + b));
+            fs::remove(dir / "files" / ("restore#" + b));
+            fs::remove(dir / ("files.old-" + b + ".restore"));
+        }
+
+        recover_interrupted_restore(dir.path());
+
+        EXPECT_EQ(load(dir.path()), without_search_text(row.expect == 'B' ? db : o));
+        EXPECT_EQ(testing::snapshot(dir / "files"), row.expect == 'B' ? b_files : o_files);
+        for (const auto& name : testing::entry_names(dir.path()))
+            EXPECT_EQ(name.find(".restore"), std::string::npos) << name;
+        if (row.expect == 'O') {
+            EXPECT_EQ(read_bytes(dir / "data.json"), o_text);
+        }
     }
 }
 
