@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "model/attachments.h"
 #include "model/categories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/backup_export.h"
+#include "store/backup_readers.h"
 #include "store/backup_test_support.h"
 #include "store/data_file.h"
 #include "support/temp_dir.h"
+#include "text/codec.h"
 
 namespace kavelo::store {
 namespace {
@@ -883,6 +887,209 @@ TEST(ImportBackup, MergeCountsAttachmentsLeftOutForATakenName) {
     EXPECT_EQ(r->imported, 1u);
     EXPECT_EQ(r->files_not_restored, 1u);
     EXPECT_EQ(read_bytes(dir / "files" / "doc_1.pdf"), "kept");
+}
+
+TEST(ImportBackup, AReplaceWithoutAnyValidDocumentIsRefused) {
+    const std::vector<std::pair<const char*, std::string>> lists = {
+        {"an empty list", "[]"},
+        {"only unusable entries", R"([{"title":"  "},5,"x",{"id":"d9"}])"},
+    };
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        TempDir dir, out;
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        testing::make_zip(out / "b.zip",
+                          {{"manifest.json", R"({"app":"Kavelo"})"}, {"documents.json", list}});
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, out / "b.zip", ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), NO_VALID_DOCUMENT_ERROR);
+        EXPECT_EQ(testing::snapshot(dir.path()), before);
+        expect_no_leftover_folders(dir.path());
+        // Merging it adds nothing and changes nothing the store holds.
+        auto merge = import_job(dir.path(), data, out / "b.zip", ImportMode::MERGE);
+        ASSERT_TRUE(run_backup_import(merge, {}));
+        EXPECT_EQ(without_search_text(merge.data), without_search_text(data));
+    }
+}
+
+// A merge cut short after moving its files in leaves them at the staged names; the same
+// merge again takes a file that holds the right bytes and replaces one that does not.
+TEST(ImportBackup, MergeTakesOrReplacesAFileAtTheStagedName) {
+    struct Row {
+        const char* name;
+        std::string there;  // in files/ under the staged name before the merge
+    };
+    const std::vector<Row> rows = {
+        {"the same bytes, left by a merge cut short", "backup bytes"},
+        {"other bytes no document uses", "stale bytes"},
+    };
+    for (const auto& row : rows) {
+        for (bool zip : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (zip ? " (ZIP)" : " (JSON)"));
+            TempDir dir, src, out;
+            model::Data store;
+            store.docs = {make_doc("doc_1", "Có sẵn", "1/A")};
+            attach(dir.path(), store.docs[0], "a.pdf", "kept");
+            ASSERT_TRUE(save(dir.path(), store));
+            write_bytes(dir / "files" / "doc_new.pdf", row.there);
+            model::Data other;
+            other.docs = {make_doc("doc_new", "Mới", "2/B")};
+            attach(src.path(), other.docs[0], "b.pdf", "backup bytes");
+            const fs::path backup = out / (zip ? "b.zip" : "b.json");
+            export_to(src.path(), other, backup);
+
+            auto job = import_job(dir.path(), store, backup, ImportMode::MERGE);
+            auto r = run_backup_import(job, {});
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(r->imported, 1u);
+            EXPECT_EQ(r->files_not_restored, 0u);
+            ASSERT_TRUE(job.data.docs[0].hasFile);
+            EXPECT_EQ(read_bytes(dir / "files" / "doc_new.pdf"), "backup bytes");
+            EXPECT_EQ(read_bytes(dir / "files" / "doc_1.pdf"), "kept");
+            EXPECT_EQ(load(dir.path()), without_search_text(job.data));
+        }
+    }
+}
+
+// Lists longer than a restore takes are refused as soon as they pass the limit, before any
+// attachment is staged.
+TEST(ImportBackup, RefusesListsPastTheLimits) {
+    auto repeated = [](std::size_t n, const std::string& head, const std::string& each,
+                       const std::string& tail) {
+        std::string text = head;
+        text.reserve(head.size() + n * (each.size() + 12) + tail.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) text += ',';
+            std::string item = each;
+            item.replace(item.find('#'), 1, std::to_string(i));
+            text += item;
+        }
+        return text + tail;
+    };
+    const std::size_t docs = BACKUP_DOCUMENT_LIMIT + 1, kinds = BACKUP_CATEGORY_LIMIT + 1;
+    const std::string one_doc = R"([{"id":"d0","title":"Một"}])";
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;  // a ZIP's; "b.json" alone a JSON backup
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"a manifest listing too many files",
+         {{"manifest.json",
+           repeated(docs, R"({"app":"Kavelo","files":[)", R"({"docId":"d#","path":"files/x"})", "]}")},
+          {"documents.json", one_doc}},
+         too_many_error(TOO_MANY_FILES, BACKUP_DOCUMENT_LIMIT)},
+        {"too many documents",
+         {{"manifest.json", R"({"app":"Kavelo"})"},
+          {"documents.json", repeated(docs, "[", R"({"title":"#"})", "]")}},
+         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+        {"too many types",
+         {{"manifest.json", R"({"app":"Kavelo"})"},
+          {"documents.json", one_doc},
+          {"categories.json", repeated(kinds, R"({"types":[)", R"("t#")", "]}")}},
+         too_many_error(TOO_MANY_CATEGORIES, BACKUP_CATEGORY_LIMIT)},
+        {"a JSON backup of too many documents",
+         {{"b.json", repeated(docs, R"({"documents":[)", R"({"title":"#"})", "]}")}},
+         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir, out;
+        fs::path file;
+        if (row.entries.front().first == "b.json") {
+            file = out / "b.json";
+            write_bytes(file, row.entries.front().second);
+        } else {
+            file = out / "b.zip";
+            testing::make_zip(file, row.entries);
+        }
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, file, ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), row.error);
+        EXPECT_EQ(testing::snapshot(dir.path()), before);
+    }
+}
+
+TEST(ReadBackupFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a pipe" : "a folder");
+        TempDir out, staging;
+        for (const char* name : {"b.json", "b.zip"}) {
+            const fs::path file = out / name;
+            if (fifo) {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            } else {
+                fs::create_directory(file);
+            }
+            auto r = read_backup_file(file, staging.path(), {});
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().rfind(CANNOT_READ_FILE_ERROR, 0), 0u) << r.error();
+        }
+    }
+}
+
+// A JSON backup's attachment is decoded as it is read: JSON's escapes undone, blanks around
+// the payload ignored, and never the whole backup or attachment in memory.
+TEST(ReadBackupFile, JsonAttachmentsAreDecodedAsTheyArrive) {
+    const std::string bytes = "\xff\xfe binary \x01 bytes / with slashes?>>" + std::string(3000, 'q');
+    const std::string b64 = text::base64_encode(bytes);
+    std::string escaped;
+    for (char c : b64) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+    struct Row {
+        const char* name;
+        std::string url;  // the fileData value as written in the file
+        bool restored;
+    };
+    const std::vector<Row> rows = {
+        {"plain", "data:application/pdf;base64," + b64, true},
+        {"slashes escaped", "data:application\\/pdf;base64," + escaped, true},
+        {"blanks around the payload", "data:application/pdf;base64,  " + b64 + "\\n ", true},
+        {"without padding", "data:application/pdf;base64," + b64.substr(0, b64.find('=')), true},
+        {"a character that is not base64", "data:application/pdf;base64,AAA*" + b64, false},
+        {"a blank inside", "data:application/pdf;base64," + b64.substr(0, 8) + " " + b64.substr(8), false},
+        {"not a data URL", "application/pdf;base64," + b64, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir out, staging;
+        write_bytes(out / "b.json",
+                    R"({"documents":[{"id":"d1","title":"Một","fileName":"a.pdf","fileData":")" + row.url +
+                        R"("},{"id":"d2","title":"Hai"}]})");
+        auto r = read_backup_file(out / "b.json", staging.path(), {});
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_EQ(r->documents.size(), 2u);
+        EXPECT_FALSE(r->documents[1].attachment);
+        EXPECT_EQ(r->documents[0].attachment.has_value(), row.restored);
+        EXPECT_EQ(r->documents[0].attachment_lost, !row.restored);
+        if (row.restored) {
+            EXPECT_EQ(r->documents[0].attachment->file_type, "application/pdf");
+            EXPECT_EQ(read_bytes(r->documents[0].attachment->staged_path), bytes);
+        }
+        std::vector<std::string> staged = testing::entry_names(staging.path());
+        EXPECT_EQ(staged, row.restored ? std::vector<std::string>{"d1.pdf"} : std::vector<std::string>{});
+    }
+
+    // A large attachment costs memory in buffers only.
+    TempDir out, staging;
+    const std::string big(48 << 20, 'k');
+    write_bytes(out / "b.json", R"([{"id":"big","title":"Lớn","fileName":"x.bin","fileData":"data:;base64,)" +
+                                    text::base64_encode(big) + R"("}])");
+    reset_peak_memory();
+    const std::uint64_t before = status_kib("VmRSS:");
+    auto r = read_backup_file(out / "b.json", staging.path(), {});
+    const std::uint64_t peak = status_kib("VmHWM:");
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r->documents[0].attachment);
+    EXPECT_EQ(fs::file_size(r->documents[0].attachment->staged_path), big.size());
+    const auto above = static_cast<std::int64_t>(peak) - static_cast<std::int64_t>(before);
+    EXPECT_LT(above, std::int64_t{16} << 10) << "KiB above the start: " << above;
 }
 
 TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
