@@ -3,7 +3,6 @@
 // puts the attachments in place and saves (backup_swap.cpp).
 #include "store/backup_import.h"
 
-#include <new>
 #include <system_error>
 #include <utility>
 
@@ -31,10 +30,6 @@ bool is_zip_path(const fs::path& path) {
         if (c != "zip"[i - 1]) return false;
     }
     return true;
-}
-
-std::string out_of_memory_error() {
-    return platform::error_message(std::make_error_code(std::errc::not_enough_memory));
 }
 
 }  // namespace
@@ -66,12 +61,8 @@ Result<ImportSummary> import_backup(StoreLocation& location, Data& data, const f
         if (platform::can_sync_file_system() && !platform::sync_file_system(staging))
             return Result<ImportSummary>::failure(std::string(STAGED_NOT_FLUSHED_ERROR));
         return combine_imported(location, data, std::move(*imported), mode, staging);
-    } catch (const std::bad_alloc&) {
-        return Result<ImportSummary>::failure(out_of_memory_error());
-    } catch (const std::system_error& e) {
-        return Result<ImportSummary>::failure(platform::error_message(e.code()));
     } catch (const std::exception& e) {
-        return Result<ImportSummary>::failure(e.what());
+        return Result<ImportSummary>::failure(backup_exception_text(e));
     }
 }
 
@@ -97,10 +88,8 @@ Result<ImportSummary> run_backup_import(BackupJob& job, const BackupProgressFn& 
         std::error_code ignored;
         fs::remove_all(*staging, ignored);
         return result;
-    } catch (const std::bad_alloc&) {
-        return Result<ImportSummary>::failure(out_of_memory_error());
     } catch (const std::exception& e) {
-        return Result<ImportSummary>::failure(e.what());
+        return Result<ImportSummary>::failure(backup_exception_text(e));
     }
 }
 
