@@ -5,12 +5,12 @@
 
 #include <exception>
 #include <filesystem>
-#include <new>
-#include <system_error>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/file_system.h"
 #include "platform/files.h"

@@ -430,7 +430,8 @@ StreamedJson parse_json_stream(ByteSource& source, const JsonStreamHandlers& han
         builder.error() = with_true_position(json_error_text(e), cursor);
     }
     // Whatever the parser made of it, a text the source could not deliver whole is not one.
-    if (!cursor.failed()) {
+    // A parse that stopped early (a fault, or the caller's wish) reads no further.
+    if (ok && !cursor.failed()) {
         while (!cursor.at_end()) cursor.advance();  // never reached after a strict parse
     }
     if (cursor.failed()) {

@@ -94,9 +94,10 @@ zip_int64_t source_callback(void* userdata, void* data, zip_uint64_t len, zip_so
 // A failed system call in the archive reader speaks through the program's own texts; the
 // reader's other faults (a damaged archive) keep its own words.
 std::string zip_error_message(zip_error_t* error) {
-    std::string text = zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
-                           ? platform::error_message(std::error_code(zip_error_code_system(error), std::generic_category()))
-                           : zip_error_strerror(error);
+    std::string text =
+        zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
+            ? platform::error_message(std::error_code(zip_error_code_system(error), std::generic_category()))
+            : zip_error_strerror(error);
     zip_error_fini(error);
     return text;
 }
@@ -180,8 +181,8 @@ Result<std::size_t> ZipReader::Entry::pull(char* out, std::size_t size) {
     if (n < 0) {
         zip_error_t* error = zip_file_get_error(file_);
         if (error && zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-            return Result<std::size_t>::failure(
-                platform::error_message(std::error_code(zip_error_code_system(error), std::generic_category())));
+            return Result<std::size_t>::failure(platform::error_message(
+                std::error_code(zip_error_code_system(error), std::generic_category())));
         std::string text = zip_file_strerror(file_);
         return Result<std::size_t>::failure(text);
     }

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "model/attachments.h"
 #include "model/categories.h"
@@ -1018,13 +1020,20 @@ TEST(ImportBackup, RefusesListsPastTheLimits) {
 }
 
 TEST(ReadBackupFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
-    for (bool fifo : {true, false}) {
+#ifdef _WIN32
+    const bool pipes[] = {false};
+#else
+    const bool pipes[] = {true, false};
+#endif
+    for (bool fifo : pipes) {
         SCOPED_TRACE(fifo ? "a pipe" : "a folder");
         TempDir out, staging;
         for (const char* name : {"b.json", "b.zip"}) {
             const fs::path file = out / name;
             if (fifo) {
+#ifndef _WIN32
                 ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+#endif
             } else {
                 fs::create_directory(file);
             }
