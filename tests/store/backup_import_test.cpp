@@ -783,6 +783,34 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
     set_free_space_probe(previous);
 }
 
+TEST(ImportBackup, AJsonBackupIsCheckedForRoomToo) {
+    FreeSpaceProbe previous = set_free_space_probe(&stub_free_space);
+    for (std::uint64_t free_mib : {1u, 8u}) {
+        SCOPED_TRACE(std::to_string(free_mib) + " MB free");
+        TempDir dir, src, out;
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        model::Data other;
+        other.docs = {make_doc("big", "Lớn", "9/Z")};
+        attach(src.path(), other.docs[0], "big.pdf", std::string(4 << 20, 'z'));
+        export_to(src.path(), other, out / "b.json");
+        stub_free_bytes = free_mib << 20;
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, out / "b.json", ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        if (free_mib == 1) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().rfind(NO_SPACE_ERROR_PREFIX, 0), 0u) << r.error();
+            EXPECT_NE(r.error().find(", còn trống 1 MB."), std::string::npos) << r.error();
+            EXPECT_EQ(testing::snapshot(dir.path()), before);
+        } else {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(read_bytes(dir / "files" / "big.pdf"), std::string(4 << 20, 'z'));
+        }
+    }
+    set_free_space_probe(previous);
+}
+
 TEST(ImportBackup, RestoresWhatChecksOutAndCountsTheRest) {
     const std::string a = "first attachment", b = "second attachment";
     struct Row {
