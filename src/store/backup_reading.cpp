@@ -30,18 +30,6 @@ std::string megabytes(std::uint64_t bytes, int digits) {
     return text;
 }
 
-}  // namespace
-
-FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe) {
-    return free_space_probe.exchange(probe ? probe : &platform::free_space);
-}
-
-std::uint64_t restore_space_needed(std::uint64_t bytes) {
-    if (bytes == 0) return 0;
-    // The file system's own blocks and folder entries ask a little more than the bytes.
-    return bytes + (bytes + RESTORE_SPACE_MARGIN_DIVISOR - 1) / RESTORE_SPACE_MARGIN_DIVISOR;
-}
-
 std::string no_space_error(std::uint64_t needed, std::uint64_t free) {
     // Both rounded up; where that would show the same figure twice, with decimals.
     int digits = 0;
@@ -52,6 +40,18 @@ std::string no_space_error(std::uint64_t needed, std::uint64_t free) {
     text += megabytes(free, digits);
     text += NO_SPACE_ERROR_SUFFIX;
     return text;
+}
+
+}  // namespace
+
+FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe) {
+    return free_space_probe.exchange(probe ? probe : &platform::free_space);
+}
+
+std::uint64_t restore_space_needed(std::uint64_t bytes) {
+    if (bytes == 0) return 0;
+    // The file system's own blocks and folder entries ask a little more than the bytes.
+    return bytes + (bytes + RESTORE_SPACE_MARGIN_DIVISOR - 1) / RESTORE_SPACE_MARGIN_DIVISOR;
 }
 
 Status check_restore_space(const fs::path& folder, std::uint64_t bytes) {
