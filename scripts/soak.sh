@@ -7,13 +7,16 @@
 #     killed at a random moment within its usual duration;
 #   - a ZIP export of that store, killed the same way.
 # After each restore or export kill: data.json reads; then the real program starts on the
-# folder (and is killed once its start-up is done); then data.json reads, every document
+# folder (and is killed once its window has drawn its first frame, so its start-up with its
+# recovery has run); then data.json reads, every document
 # marked with a file has its file, and no staging or swap folder is left. A leftover folder is
 # reported, and fails the run only with KAVELO_SOAK_STRICT=1.
 #
 #   scripts/soak.sh [kills, default 300]
 #   KAVELO_SOAK_SEED      replays a run (bash's RANDOM is seeded with it)
 #   KAVELO_SOAK_DOCS      documents with an attachment in the restored backups (default 3000)
+# On a loaded machine (one busy loop per core beside it):
+#   for i in $(seq "$(nproc)"); do (while :; do :; done) & done; scripts/soak.sh 300; kill $(jobs -p)
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVELO_BUILD_DIR:-$root/build}"
@@ -86,11 +89,25 @@ kill_during() {
   return 1  # it finished before the kill
 }
 
-# The real program started on the store; killed once its start-up has run.
+# The real program started on the store; killed once its start-up has run, which its window's
+# first frame shows (the toolkit's render-loop log says so). A busy machine only makes the wait
+# longer; the limit is there for a program that hangs.
 next_start() {
-  "$program" >"$work/program.log" 2>&1 &
-  local pid=$!
-  sleep 2
+  : >"$work/program.log"
+  QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" "$program" >"$work/program.log" 2>&1 &
+  local pid=$! polls=0
+  until grep -q "Frame rendered" "$work/program.log"; do
+    if ! kill -0 $pid 2>/dev/null; then
+      fail "the program ended during its start-up: $(head -c 300 "$work/program.log")"
+      break
+    fi
+    polls=$((polls + 1))
+    if [ $polls -ge 12000 ]; then
+      fail "the program showed no frame within 10 minutes of its start"
+      break
+    fi
+    sleep 0.05
+  done
   kill -KILL $pid 2>/dev/null
   wait $pid 2>/dev/null
   start_kills=$((start_kills + 1))

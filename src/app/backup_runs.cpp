@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "app/action_runs.h"
@@ -18,6 +19,7 @@
 #include "app/ui_dispatch.h"
 #include "model/categories.h"
 #include "model/dates.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/result.h"
 #include "store/backup_export.h"
@@ -34,6 +36,12 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 QString u8(const std::string& text) { return QString::fromStdString(text); }
 
 std::string guarded_error(const char* what) { return std::string(UNEXPECTED_ERROR_PREFIX) + what; }
+// A failed system call speaks through the program's own texts for the system's errors.
+std::string guarded_error(const std::exception& e) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e))
+        return guarded_error(platform::error_message(system->code()).c_str());
+    return guarded_error(e);
+}
 
 void show_backup_progress(MainWindow& w, std::size_t done, std::size_t total) {
     if (total == 0) {
@@ -118,7 +126,7 @@ void backup_export_worker(const store::BackupJob& job, const QPointer<MainWindow
     try {
         outcome = store::write_backup(job, progress_to(weak));
     } catch (const std::exception& e) {
-        outcome = Status::failure(guarded_error(e.what()));
+        outcome = Status::failure(guarded_error(e));
     } catch (...) {
         outcome = Status::failure(guarded_error("unknown error"));
     }
@@ -131,7 +139,7 @@ void backup_import_worker(store::BackupJob& job, const QPointer<MainWindow>& wea
     try {
         done.outcome = store::run_backup_import(job, progress_to(weak));
     } catch (const std::exception& e) {
-        done.outcome = Result<store::ImportSummary>::failure(guarded_error(e.what()));
+        done.outcome = Result<store::ImportSummary>::failure(guarded_error(e));
     } catch (...) {
         done.outcome = Result<store::ImportSummary>::failure(guarded_error("unknown error"));
     }

@@ -344,10 +344,8 @@ Status write_backup_unguarded(const BackupJob& job, const BackupProgressFn& prog
 Status write_backup(const BackupJob& job, const BackupProgressFn& progress) {
     try {
         return write_backup_unguarded(job, progress);
-    } catch (const std::bad_alloc&) {
-        return Status::failure("out of memory");
     } catch (const std::exception& e) {
-        return Status::failure(e.what());
+        return Status::failure(backup_exception_text(e));
     }
 }
 

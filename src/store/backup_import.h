@@ -53,14 +53,17 @@ struct ImportedBackup {
 
 inline constexpr std::string_view STAGING_PREFIX = "files.staging-";
 inline constexpr std::string_view OLD_FILES_PREFIX = "files.old-";
-// A replacing restore's journal: the set-aside folder's name plus this, holding the SHA-256
-// (64 lower-case hex digits) of the data file the restore is about to save.
+// A replacing restore's journal: the set-aside folder's name plus this, holding the run's
+// token (the 16 hex digits of its folders' names), a space and the SHA-256 (64 lower-case hex
+// digits) of the data file the restore is about to save.
 inline constexpr std::string_view RESTORE_JOURNAL_SUFFIX = ".restore";
 
 // Vietnamese texts of a file that is not a usable backup.
 inline constexpr std::string_view CANNOT_READ_FILE_ERROR = "Không đọc được file: ";
 inline constexpr std::string_view NO_DOCUMENT_LIST_ERROR = "Không tìm thấy danh sách văn bản hợp lệ.";
 inline constexpr std::string_view NO_VALID_DOCUMENT_ERROR = "File sao lưu không có văn bản hợp lệ.";
+inline constexpr std::string_view STAGED_NOT_FLUSHED_ERROR =
+    "Không ghi được các file đính kèm đã khôi phục xuống ổ đĩa.";
 inline constexpr std::string_view MISSING_MANIFEST_ERROR = "Không thấy manifest.json";
 inline constexpr std::string_view NOT_KAVELO_ERROR = "Không đúng định dạng Kavelo.";
 // "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần " needed " MB, còn trống " free " MB."
@@ -69,9 +72,27 @@ inline constexpr std::string_view NO_SPACE_ERROR_PREFIX =
 inline constexpr std::string_view NO_SPACE_ERROR_MIDDLE = " MB, còn trống ";
 inline constexpr std::string_view NO_SPACE_ERROR_SUFFIX = " MB.";
 
-// Room left free on the data folder's file system beyond the attachments of a restore (the
-// data file and its copies are written after them).
-inline constexpr std::uint64_t RESTORE_SPACE_MARGIN = std::uint64_t{64} << 20;
+// "File sao lưu có quá nhiều " what " (hơn " limit ")."
+inline constexpr std::string_view TOO_MANY_ERROR_PREFIX = "File sao lưu có quá nhiều ";
+inline constexpr std::string_view TOO_MANY_DOCUMENTS = "văn bản";
+inline constexpr std::string_view TOO_MANY_FILES = "file đính kèm";
+inline constexpr std::string_view TOO_MANY_CATEGORIES = "loại văn bản hoặc trường";
+inline constexpr std::string_view NOT_A_REGULAR_FILE_ERROR =
+    "Không đọc được file: đây không phải là một file thông thường.";
+// "File sao lưu quá lớn (hơn " limit " MB)."
+inline constexpr std::string_view BACKUP_TOO_LARGE_ERROR_PREFIX = "File sao lưu quá lớn (hơn ";
+
+// What a restore reads at most. A backup with more documents (active and trashed together),
+// a manifest listing more files, or more types or fields than these is refused before any
+// attachment is staged; so is a larger backup file.
+inline constexpr std::size_t BACKUP_DOCUMENT_LIMIT = 100'000;
+inline constexpr std::size_t BACKUP_CATEGORY_LIMIT = 20'000;
+inline constexpr std::uint64_t JSON_BACKUP_SIZE_LIMIT = std::uint64_t{4} << 30;
+inline constexpr std::uint64_t ZIP_BACKUP_SIZE_LIMIT = std::uint64_t{1} << 40;
+
+// The free space a restore asks for beyond its attachments' bytes (a shared entry counted
+// once): one part in this many of them, rounded up.
+inline constexpr std::uint64_t RESTORE_SPACE_MARGIN_DIVISOR = 32;
 
 // How a restore learns the free space of the data folder's file system before it stages
 // anything; platform::free_space unless replaced. Gives the previous probe (tests put their
@@ -83,11 +104,12 @@ FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe);
 std::string data_file_sha256(const model::Data& data);
 
 // Makes a data folder whose last restore was cut short consistent again, before it is
-// loaded: leftover staging folders are removed; a set-aside folder with a journal is either
+// loaded and before any restore can start: leftover staging folders are removed; a
+// set-aside folder with a journal whose run's mark the attachments folder carries is either
 // dropped (data.json is the one the journal names: the restore was saved) or put back in
-// place of the new attachments (it was not); and when the attachments folder is missing
-// while a previous one without a journal still waits under "files.old-", it is put back.
-// Links are removed or left, never followed. Start-up.
+// place of the new attachments (it was not); a journal of another run decides nothing and
+// goes; and when the attachments folder is missing while a previous one still waits under
+// "files.old-", it is put back. Links are removed or left, never followed. Start-up.
 void recover_interrupted_restore(const std::filesystem::path& data_dir);
 
 // Reads a ZIP backup (extension "zip" in any case) or a JSON backup and stages its

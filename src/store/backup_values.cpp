@@ -10,7 +10,9 @@
 #include "model/ids.h"
 #include "model/search_text.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "store/backup_io.h"
+#include "store/backup_plan.h"
 #include "store/json_text.h"
 #include "text/unicode.h"
 
@@ -192,12 +194,28 @@ std::optional<JsonValue> read_json_value_entry(const std::optional<std::string>&
 
 void append_unique_strings(const JsonValue& value, std::vector<std::string>& list) {
     if (!value.is_array()) return;
-    for (const auto& element : value) {
-        if (!element.is_string()) continue;
-        std::string s = text::trim(element.get_ref<const std::string&>());
-        if (s.empty() || std::find(list.begin(), list.end(), s) != list.end()) continue;
-        list.push_back(std::move(s));
+    UniqueStrings into(list);
+    for (const auto& element : value)
+        if (element.is_string()) into.add(text::trim(element.get_ref<const std::string&>()));
+}
+
+StagedAttachment json_attachment_target(const JsonValue& value, std::string_view id, std::string_view mime,
+                                        const std::filesystem::path& staging) {
+    StagedAttachment staged;
+    auto name_it = value.find("fileName");
+    staged.file_name = name_it != value.end() && name_it->is_string()
+                           ? name_it->get<std::string>()
+                           : std::string(model::DEFAULT_ATTACHMENT_NAME);
+    if (!mime.empty()) {
+        staged.file_type = std::string(mime);
+    } else if (auto type_it = value.find("fileType"); type_it != value.end() && type_it->is_string()) {
+        staged.file_type = type_it->get<std::string>();
+    } else {
+        staged.file_type = model::mime_type_for(staged.file_name);
     }
+    staged.staged_path = staging / platform::path_from_utf8(model::safe_file_stem(id) + "." +
+                                                            model::attachment_extension(staged.file_name));
+    return staged;
 }
 
 std::optional<StagedAttachment> stage_json_attachment(const JsonValue& value, std::string_view id,
@@ -215,22 +233,7 @@ std::optional<StagedAttachment> stage_json_attachment(const JsonValue& value, st
     std::string payload = text::trim(rest.substr(comma + 1));
     auto bytes = base64_decode(payload);
     if (!bytes) return std::nullopt;
-    std::string mime(header.substr(0, header.find(';')));
-
-    StagedAttachment staged;
-    auto name_it = value.find("fileName");
-    staged.file_name = name_it != value.end() && name_it->is_string()
-                           ? name_it->get<std::string>()
-                           : std::string(model::DEFAULT_ATTACHMENT_NAME);
-    if (!mime.empty()) {
-        staged.file_type = mime;
-    } else if (auto type_it = value.find("fileType"); type_it != value.end() && type_it->is_string()) {
-        staged.file_type = type_it->get<std::string>();
-    } else {
-        staged.file_type = model::mime_type_for(staged.file_name);
-    }
-    staged.staged_path =
-        staging / (model::safe_file_stem(id) + "." + model::attachment_extension(staged.file_name));
+    StagedAttachment staged = json_attachment_target(value, id, header.substr(0, header.find(';')), staging);
 
     // Created exclusively: two documents whose ids share a stem must not overwrite each
     // other's staged bytes; the second one is restored without its attachment.

@@ -61,6 +61,11 @@ std::optional<JsonValue> read_json_value_entry(const std::optional<std::string>&
 // Appends every trimmed, non-empty string element of an array that is not yet in `list`.
 void append_unique_strings(const JsonValue& value, std::vector<std::string>& list);
 
+// Where a JSON backup's document object (`value`, with the id `id`) has its attachment staged,
+// with the name and type it records; `mime` is the data URL's type, when it has one.
+StagedAttachment json_attachment_target(const JsonValue& value, std::string_view id, std::string_view mime,
+                                        const std::filesystem::path& staging);
+
 // Decodes the "fileData" data URL of a JSON backup's document object into a new file of the
 // staging folder named after `id`. Nothing when there is no usable data URL or the file
 // cannot be written; a file already at that name is never replaced.

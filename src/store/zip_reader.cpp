@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include <zip.h>
 
+#include "platform/files.h"
 #include "platform/input_file.h"
 #include "store/backup_import.h"
+#include "store/backup_readers.h"
 
 namespace kavelo::store {
 namespace {
@@ -88,8 +91,13 @@ zip_int64_t source_callback(void* userdata, void* data, zip_uint64_t len, zip_so
     }
 }
 
+// A failed system call in the archive reader speaks through the program's own texts; the
+// reader's other faults (a damaged archive) keep its own words.
 std::string zip_error_message(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
+    std::string text =
+        zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
+            ? platform::error_message(std::error_code(zip_error_code_system(error), std::generic_category()))
+            : zip_error_strerror(error);
     zip_error_fini(error);
     return text;
 }
@@ -98,8 +106,8 @@ std::string zip_error_message(zip_error_t* error) {
 
 Result<std::unique_ptr<ZipReader>> ZipReader::open(const std::filesystem::path& path) {
     using R = Result<std::unique_ptr<ZipReader>>;
-    auto in = platform::InputFile::open(path, 1);
-    if (!in) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + in.error());
+    auto in = open_backup_file(path, ZIP_BACKUP_SIZE_LIMIT, 1);
+    if (!in) return R::failure(in.error());
     auto size = (*in)->size();
     if (!size) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + size.error());
     auto* state = new FileSource();
@@ -171,6 +179,10 @@ Result<std::size_t> ZipReader::Entry::pull(char* out, std::size_t size) {
     if (ended_) return std::size_t{0};
     zip_int64_t n = zip_fread(file_, out, size);
     if (n < 0) {
+        zip_error_t* error = zip_file_get_error(file_);
+        if (error && zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+            return Result<std::size_t>::failure(platform::error_message(
+                std::error_code(zip_error_code_system(error), std::generic_category())));
         std::string text = zip_file_strerror(file_);
         return Result<std::size_t>::failure(text);
     }

@@ -77,6 +77,8 @@ int prepare(const fs::path& dir, std::size_t count, const std::string& tag, cons
 }
 
 int restore(const fs::path& dir, const fs::path& zip, bool merge) {
+    // As the program does: a restore never starts before a cut-short one is recovered.
+    store::recover_interrupted_restore(dir);
     auto data = load(dir);
     if (!data) {
         std::fprintf(stderr, "%s\n", data.error().c_str());

@@ -7,15 +7,21 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "model/attachments.h"
 #include "model/categories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/backup_export.h"
+#include "store/backup_readers.h"
 #include "store/backup_test_support.h"
 #include "store/data_file.h"
 #include "support/os_errors.h"
 #include "support/temp_dir.h"
+#include "text/codec.h"
 
 namespace kavelo::store {
 namespace {
@@ -712,22 +718,31 @@ std::uint64_t stub_free_bytes = 0;
 Result<std::uint64_t> stub_free_space(const fs::path&) { return stub_free_bytes; }
 
 TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
-    const std::string big(4 << 20, 'b');
+    constexpr std::uint64_t MIB = 1 << 20;
     struct Row {
         const char* name;
-        bool shared;             // every document names the same entry, or each its own
-        std::uint64_t free_mib;  // beyond the margin
-        std::string error;       // "" for success
+        bool shared;         // every document names the same entry, or each its own
+        std::size_t size;    // of each entry
+        std::uint64_t free;  // bytes free
+        std::string error;   // "" for success
     };
+    // The need is the entries' bytes, a shared entry once, and a thirty-second of them more.
     const std::vector<Row> rows = {
-        {"eight documents share one entry, room for it", true, 5, ""},
-        {"eight documents share one entry, no room", true, 3,
-         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 4 MB, còn trống 3 MB."},
-        {"eight entries of their own, no room", false, 5,
-         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 32 MB, còn trống 5 MB."},
+        {"eight documents share one entry, room for it", true, 4 << 20, 5 * MIB, ""},
+        {"eight documents share one entry, no room", true, 4 << 20, 4 * MIB,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 5 MB, còn trống 4 MB."},
+        {"eight entries of their own, no room", false, 4 << 20, 5 * MIB,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 33 MB, còn trống 5 MB."},
+        {"a few bytes with ten megabytes free", false, 125, 10 * MIB, ""},
+        {"thirteen megabytes with thirty free", true, 13 << 20, 30 * MIB, ""},
+        {"figures that round alike show a decimal", true, 5 << 19, 23 * MIB / 10,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 2,6 MB, còn trống 2,3 MB."},
+        {"less than a megabyte free is not none", true, 1 << 20, MIB / 2,
+         "Không đủ chỗ trống trên ổ đĩa để khôi phục sao lưu: cần 2 MB, còn trống 1 MB."},
     };
     FreeSpaceProbe previous = set_free_space_probe(&stub_free_space);
     for (const auto& row : rows) {
+        const std::string big(row.size, 'b');
         for (ImportMode mode : {ImportMode::MERGE, ImportMode::REPLACE}) {
             SCOPED_TRACE(std::string(row.name) + (mode == ImportMode::MERGE ? " merge" : " replace"));
             TempDir dir, out;
@@ -743,7 +758,7 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
             entries.emplace_back("documents.json", docs_json(8));
             entries.emplace_back("manifest.json", manifest_of(files));
             testing::make_zip(out / "b.zip", entries);
-            stub_free_bytes = RESTORE_SPACE_MARGIN + (row.free_mib << 20);
+            stub_free_bytes = row.free;
             auto before = testing::snapshot(dir.path());
             auto names_before = testing::entry_names(dir.path());
 
@@ -761,9 +776,37 @@ TEST(ImportBackup, RefusesARestoreThatWouldFillTheDisk) {
             for (int i = 0; i < 8; ++i) {
                 fs::path file = dir / "files" / ("d" + std::to_string(i) + ".pdf");
                 EXPECT_EQ(read_bytes(file), big);
-                EXPECT_EQ(fs::hard_link_count(file), 8u);  // one file under eight names
+                EXPECT_EQ(fs::hard_link_count(file), row.shared ? 8u : 1u);  // one file under eight names
             }
             expect_no_leftover_folders(dir.path());
+        }
+    }
+    set_free_space_probe(previous);
+}
+
+TEST(ImportBackup, AJsonBackupIsCheckedForRoomToo) {
+    FreeSpaceProbe previous = set_free_space_probe(&stub_free_space);
+    for (std::uint64_t free_mib : {1u, 8u}) {
+        SCOPED_TRACE(std::to_string(free_mib) + " MB free");
+        TempDir dir, src, out;
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        model::Data other;
+        other.docs = {make_doc("big", "Lớn", "9/Z")};
+        attach(src.path(), other.docs[0], "big.pdf", std::string(4 << 20, 'z'));
+        export_to(src.path(), other, out / "b.json");
+        stub_free_bytes = free_mib << 20;
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, out / "b.json", ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        if (free_mib == 1) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().rfind(NO_SPACE_ERROR_PREFIX, 0), 0u) << r.error();
+            EXPECT_NE(r.error().find(", còn trống 1 MB."), std::string::npos) << r.error();
+            EXPECT_EQ(testing::snapshot(dir.path()), before);
+        } else {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(read_bytes(dir / "files" / "big.pdf"), std::string(4 << 20, 'z'));
         }
     }
     set_free_space_probe(previous);
@@ -877,6 +920,216 @@ TEST(ImportBackup, MergeCountsAttachmentsLeftOutForATakenName) {
     EXPECT_EQ(read_bytes(dir / "files" / "doc_1.pdf"), "kept");
 }
 
+TEST(ImportBackup, AReplaceWithoutAnyValidDocumentIsRefused) {
+    const std::vector<std::pair<const char*, std::string>> lists = {
+        {"an empty list", "[]"},
+        {"only unusable entries", R"([{"title":"  "},5,"x",{"id":"d9"}])"},
+    };
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        TempDir dir, out;
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        testing::make_zip(out / "b.zip",
+                          {{"manifest.json", R"({"app":"Kavelo"})"}, {"documents.json", list}});
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, out / "b.zip", ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), NO_VALID_DOCUMENT_ERROR);
+        EXPECT_EQ(testing::snapshot(dir.path()), before);
+        expect_no_leftover_folders(dir.path());
+        // Merging it adds nothing and changes nothing the store holds.
+        auto merge = import_job(dir.path(), data, out / "b.zip", ImportMode::MERGE);
+        ASSERT_TRUE(run_backup_import(merge, {}));
+        EXPECT_EQ(without_search_text(merge.data), without_search_text(data));
+    }
+}
+
+// A merge cut short after moving its files in leaves them at the staged names; the same
+// merge again takes a file that holds the right bytes and replaces one that does not.
+TEST(ImportBackup, MergeTakesOrReplacesAFileAtTheStagedName) {
+    struct Row {
+        const char* name;
+        std::string there;  // in files/ under the staged name before the merge
+    };
+    const std::vector<Row> rows = {
+        {"the same bytes, left by a merge cut short", "backup bytes"},
+        {"other bytes no document uses", "stale bytes"},
+    };
+    for (const auto& row : rows) {
+        for (bool zip : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (zip ? " (ZIP)" : " (JSON)"));
+            TempDir dir, src, out;
+            model::Data store;
+            store.docs = {make_doc("doc_1", "Có sẵn", "1/A")};
+            attach(dir.path(), store.docs[0], "a.pdf", "kept");
+            ASSERT_TRUE(save(dir.path(), store));
+            write_bytes(dir / "files" / "doc_new.pdf", row.there);
+            model::Data other;
+            other.docs = {make_doc("doc_new", "Mới", "2/B")};
+            attach(src.path(), other.docs[0], "b.pdf", "backup bytes");
+            const fs::path backup = out / (zip ? "b.zip" : "b.json");
+            export_to(src.path(), other, backup);
+
+            auto job = import_job(dir.path(), store, backup, ImportMode::MERGE);
+            auto r = run_backup_import(job, {});
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(r->imported, 1u);
+            EXPECT_EQ(r->files_not_restored, 0u);
+            ASSERT_TRUE(job.data.docs[0].hasFile);
+            EXPECT_EQ(read_bytes(dir / "files" / "doc_new.pdf"), "backup bytes");
+            EXPECT_EQ(read_bytes(dir / "files" / "doc_1.pdf"), "kept");
+            EXPECT_EQ(load(dir.path()), without_search_text(job.data));
+        }
+    }
+}
+
+// Lists longer than a restore takes are refused as soon as they pass the limit, before any
+// attachment is staged.
+TEST(ImportBackup, RefusesListsPastTheLimits) {
+    auto repeated = [](std::size_t n, const std::string& head, const std::string& each,
+                       const std::string& tail) {
+        std::string text = head;
+        text.reserve(head.size() + n * (each.size() + 12) + tail.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) text += ',';
+            std::string item = each;
+            item.replace(item.find('#'), 1, std::to_string(i));
+            text += item;
+        }
+        return text + tail;
+    };
+    const std::size_t docs = BACKUP_DOCUMENT_LIMIT + 1, kinds = BACKUP_CATEGORY_LIMIT + 1;
+    const std::string one_doc = R"([{"id":"d0","title":"Một"}])";
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;  // a ZIP's; "b.json" alone a JSON backup
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {"a manifest listing too many files",
+         {{"manifest.json",
+           repeated(docs, R"({"app":"Kavelo","files":[)", R"({"docId":"d#","path":"files/x"})", "]}")},
+          {"documents.json", one_doc}},
+         too_many_error(TOO_MANY_FILES, BACKUP_DOCUMENT_LIMIT)},
+        {"too many documents",
+         {{"manifest.json", R"({"app":"Kavelo"})"},
+          {"documents.json", repeated(docs, "[", R"({"title":"#"})", "]")}},
+         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+        {"too many types",
+         {{"manifest.json", R"({"app":"Kavelo"})"},
+          {"documents.json", one_doc},
+          {"categories.json", repeated(kinds, R"({"types":[)", R"("t#")", "]}")}},
+         too_many_error(TOO_MANY_CATEGORIES, BACKUP_CATEGORY_LIMIT)},
+        {"a JSON backup of too many documents",
+         {{"b.json", repeated(docs, R"({"documents":[)", R"({"title":"#"})", "]}")}},
+         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir, out;
+        fs::path file;
+        if (row.entries.front().first == "b.json") {
+            file = out / "b.json";
+            write_bytes(file, row.entries.front().second);
+        } else {
+            file = out / "b.zip";
+            testing::make_zip(file, row.entries);
+        }
+        model::Data data = sample_store(dir.path());
+        ASSERT_TRUE(save(dir.path(), data));
+        const auto before = testing::snapshot(dir.path());
+        auto job = import_job(dir.path(), data, file, ImportMode::REPLACE);
+        auto r = run_backup_import(job, {});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), row.error);
+        EXPECT_EQ(testing::snapshot(dir.path()), before);
+    }
+}
+
+TEST(ReadBackupFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+#ifdef _WIN32
+    const bool pipes[] = {false};
+#else
+    const bool pipes[] = {true, false};
+#endif
+    for (bool fifo : pipes) {
+        SCOPED_TRACE(fifo ? "a pipe" : "a folder");
+        TempDir out, staging;
+        for (const char* name : {"b.json", "b.zip"}) {
+            const fs::path file = out / name;
+            if (fifo) {
+#ifndef _WIN32
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+#endif
+            } else {
+                fs::create_directory(file);
+            }
+            auto r = read_backup_file(file, staging.path(), {});
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().rfind(CANNOT_READ_FILE_ERROR, 0), 0u) << r.error();
+        }
+    }
+}
+
+// A JSON backup's attachment is decoded as it is read: JSON's escapes undone, blanks around
+// the payload ignored, and never the whole backup or attachment in memory.
+TEST(ReadBackupFile, JsonAttachmentsAreDecodedAsTheyArrive) {
+    const std::string bytes = "\xff\xfe binary \x01 bytes / with slashes?>>" + std::string(3000, 'q');
+    const std::string b64 = text::base64_encode(bytes);
+    std::string escaped;
+    for (char c : b64) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+    struct Row {
+        const char* name;
+        std::string url;  // the fileData value as written in the file
+        bool restored;
+    };
+    const std::vector<Row> rows = {
+        {"plain", "data:application/pdf;base64," + b64, true},
+        {"slashes escaped", "data:application\\/pdf;base64," + escaped, true},
+        {"blanks around the payload", "data:application/pdf;base64,  " + b64 + "\\n ", true},
+        {"without padding", "data:application/pdf;base64," + b64.substr(0, b64.find('=')), true},
+        {"a character that is not base64", "data:application/pdf;base64,AAA*" + b64, false},
+        {"a blank inside", "data:application/pdf;base64," + b64.substr(0, 8) + " " + b64.substr(8), false},
+        {"not a data URL", "application/pdf;base64," + b64, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir out, staging;
+        write_bytes(out / "b.json",
+                    R"({"documents":[{"id":"d1","title":"Một","fileName":"a.pdf","fileData":")" + row.url +
+                        R"("},{"id":"d2","title":"Hai"}]})");
+        auto r = read_backup_file(out / "b.json", staging.path(), {});
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_EQ(r->documents.size(), 2u);
+        EXPECT_FALSE(r->documents[1].attachment);
+        EXPECT_EQ(r->documents[0].attachment.has_value(), row.restored);
+        EXPECT_EQ(r->documents[0].attachment_lost, !row.restored);
+        if (row.restored) {
+            EXPECT_EQ(r->documents[0].attachment->file_type, "application/pdf");
+            EXPECT_EQ(read_bytes(r->documents[0].attachment->staged_path), bytes);
+        }
+        std::vector<std::string> staged = testing::entry_names(staging.path());
+        EXPECT_EQ(staged, row.restored ? std::vector<std::string>{"d1.pdf"} : std::vector<std::string>{});
+    }
+
+    // A large attachment costs memory in buffers only.
+    TempDir out, staging;
+    const std::string big(48 << 20, 'k');
+    write_bytes(out / "b.json", R"([{"id":"big","title":"Lớn","fileName":"x.bin","fileData":"data:;base64,)" +
+                                    text::base64_encode(big) + R"("}])");
+    reset_peak_memory();
+    const std::uint64_t before = status_kib("VmRSS:");
+    auto r = read_backup_file(out / "b.json", staging.path(), {});
+    const std::uint64_t peak = status_kib("VmHWM:");
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r->documents[0].attachment);
+    EXPECT_EQ(fs::file_size(r->documents[0].attachment->staged_path), big.size());
+    const auto above = static_cast<std::int64_t>(peak) - static_cast<std::int64_t>(before);
+    EXPECT_LT(above, std::int64_t{16} << 10) << "KiB above the start: " << above;
+}
+
 TEST(RecoverInterruptedRestore, PutsTheSetAsideAttachmentsBack) {
     struct Row {
         const char* name;
@@ -948,8 +1201,11 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
         const std::string new_text = read_bytes(fresh / "data.json");
         const auto old_files = testing::snapshot(dir / "files");
         const auto new_files = testing::snapshot(fresh / "files");
+        // The staged folder carries its run's mark into place.
+        write_bytes(fresh / "files" / "restore#0123456789abcdef", "");
 
-        write_bytes(dir / (old_name + ".restore"), testing::sha256_hex(new_text) + "\n");
+        write_bytes(dir / (old_name + ".restore"),
+                    "0123456789abcdef " + testing::sha256_hex(new_text) + "\n");
         if (row.set_aside)
             fs::rename(dir / "files", dir / old_name);
         else if (row.new_files)
@@ -970,6 +1226,72 @@ TEST(RecoverInterruptedRestore, EveryCutPointLeavesAConsistentStore) {
         }
         EXPECT_EQ(testing::snapshot(dir / "files"), row.expect_new ? new_files : old_files);
         EXPECT_EQ(testing::entry_names(dir.path()), (std::vector<std::string>{"data.json", "files"}));
+    }
+}
+
+// Run A was cut short after its swap and nothing recovered it; run B then ran on the folder.
+// Whatever B left, A's journal must never put A's set-aside folder back under B's data file.
+TEST(RecoverInterruptedRestore, AJournalNeverDecidesAboutAnotherRunsFolders) {
+    const std::string a = "aaaaaaaaaaaaaaaa", b = "bbbbbbbbbbbbbbbb";
+    struct Row {
+        const char* name;
+        bool b_saved;    // data.json is B's
+        bool b_cleaned;  // B removed its set-aside folder, its mark and its journal
+        char expect;     // the store afterwards: 'O' (before A) or 'B'
+    };
+    const std::vector<Row> rows = {
+        {"B finished", true, true, 'B'},
+        {"B saved, its clean-up cut short", true, false, 'B'},
+        {"B swapped, its save cut short", false, false, 'O'},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir, fa, fb;
+        auto store_of = [](const fs::path& where, const char* tag) {
+            model::Data d;
+            d.docs = {
+                make_doc(std::string("doc_") + tag, std::string("Văn bản ") + tag, std::string("1/") + tag)};
+            attach(where, d.docs[0], "f.pdf", std::string("bytes of ") + tag);
+            EXPECT_TRUE(save(where, d));
+            return d;
+        };
+        const model::Data o = store_of(dir.path(), "O");
+        const model::Data da = store_of(fa.path(), "A");
+        const model::Data db = store_of(fb.path(), "B");
+        const auto o_files = testing::snapshot(dir / "files");
+        const auto b_files = testing::snapshot(fb / "files");
+        const std::string o_text = read_bytes(dir / "data.json");
+        auto journal = [&](const std::string& token, const model::Data& d) {
+            write_bytes(dir / ("files.old-" + token + ".restore"), token + " " + data_file_sha256(d) + "\n");
+        };
+        // A: journal, O's files set aside, A's staged files (with A's mark) in place, not saved.
+        journal(a, da);
+        fs::rename(dir / "files", dir / ("files.old-" + a));
+        write_bytes(fa / "files" / ("restore#" + a), "");
+        fs::rename(fa / "files", dir / "files");
+        // B the same over A's leftovers.
+        journal(b, db);
+        fs::rename(dir / "files", dir / ("files.old-" + b));
+        write_bytes(fb / "files" / ("restore#" + b), "");
+        fs::rename(fb / "files", dir / "files");
+        if (row.b_saved) {
+            ASSERT_TRUE(save(dir.path(), db));
+        }
+        if (row.b_cleaned) {
+            fs::remove_all(dir / ("files.old-" + b));
+            fs::remove(dir / "files" / ("restore#" + b));
+            fs::remove(dir / ("files.old-" + b + ".restore"));
+        }
+
+        recover_interrupted_restore(dir.path());
+
+        EXPECT_EQ(load(dir.path()), without_search_text(row.expect == 'B' ? db : o));
+        EXPECT_EQ(testing::snapshot(dir / "files"), row.expect == 'B' ? b_files : o_files);
+        for (const auto& name : testing::entry_names(dir.path()))
+            EXPECT_EQ(name.find(".restore"), std::string::npos) << name;
+        if (row.expect == 'O') {
+            EXPECT_EQ(read_bytes(dir / "data.json"), o_text);
+        }
     }
 }
 
