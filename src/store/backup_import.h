@@ -84,8 +84,9 @@ inline constexpr std::string_view BACKUP_TOO_LARGE_ERROR_PREFIX = "File sao lưu
 
 // What a restore reads at most. A backup with more documents (active and trashed together),
 // a manifest listing more files, or more types or fields than these is refused before any
-// attachment is staged; so is a larger backup file.
-inline constexpr std::size_t BACKUP_DOCUMENT_LIMIT = 100'000;
+// attachment is staged; so is a larger backup file. The document limit is the size of store
+// the program is built for: a backup that the program itself wrote always restores.
+inline constexpr std::size_t BACKUP_DOCUMENT_LIMIT = 1'000'000;
 inline constexpr std::size_t BACKUP_CATEGORY_LIMIT = 20'000;
 inline constexpr std::uint64_t JSON_BACKUP_SIZE_LIMIT = std::uint64_t{4} << 30;
 inline constexpr std::uint64_t ZIP_BACKUP_SIZE_LIMIT = std::uint64_t{1} << 40;
