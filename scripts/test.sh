@@ -102,7 +102,12 @@ win="$root/build-windows"
     'OcrPdfPages\.(PageImagesAtFixedWidth|PositionsNameTheImagesAndFailuresLeaveNothing|AbsurdPageSizeIsRefused)'
     'OcrPdfPages\.ConcurrentPagesKeepOrderAndTheFirstError'
     'ExtractText\.(ThinLayerTakesHeaderLinesFromOcr|ScannedPdfPages|PdfFailures|ImageThroughTheOcrProgram)'
-    'LocateTesseract\.RemembersTheFirstSuccess'
+    'LocateTesseract\.RemembersTheFirstSuccess' 'Renderers/ScannedPdf\.PagesAtTheOcrWidth/.*'
+    # PDFium has no Windows build here: its half of the renderer pairs.
+    'Renderers/.*/Pdfium'
+    # The stamped test page is a PDF whose text uses a font it does not embed; under Wine it
+    # renders unreadably (no matching system font), so its check stays native.
+    'Renderers/StampedScan\.NameUnderTheStampIsRead/.*'
   )
   posix_only="^($(IFS='|'; echo "${windows_posix_only[*]}"))"
   cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E "$posix_only" | tee "$counts/windows"

@@ -19,6 +19,12 @@ int collate(std::string_view a, std::string_view b);
 // the texts: the key to sort by when many texts are compared many times.
 std::string sort_key(std::string_view s);
 
+// The same order without ICU's collation data (which a build may lack): the letters of the
+// Vietnamese alphabet, then tones (none, grave, hook, tilde, acute, dot), then case, each
+// level weighed only where the earlier ones are equal. What the functions above use when
+// ICU cannot give a collator.
+std::string letter_order_key(std::string_view s);
+
 // `texts` in Vietnamese order; texts equal in that order keep their relative order.
 [[nodiscard]] std::vector<std::string> sort_vietnamese(std::vector<std::string> texts);
 

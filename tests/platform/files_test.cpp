@@ -47,7 +47,12 @@ TEST(ReadFile, ReturnsEveryByteOrTheSystemsMessage) {
     }
     Result<std::string> missing = read_file(dir / "missing.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), error_message(std::make_error_code(std::errc::no_such_file_or_directory)));
+#ifdef _WIN32
+    const std::error_code not_found(2, std::system_category());  // ERROR_FILE_NOT_FOUND
+#else
+    const std::error_code not_found = std::make_error_code(std::errc::no_such_file_or_directory);
+#endif
+    EXPECT_EQ(missing.error(), error_message(not_found));
 }
 
 #ifndef _WIN32  // FIFOs, links and /dev/zero are POSIX's
@@ -100,8 +105,12 @@ TEST(ErrorMessage, NamesTheFailuresUsersMeetInVietnameseWithTheSystemsText) {
         {"not found", std::make_error_code(std::errc::no_such_file_or_directory),
          "Không tìm thấy file hoặc thư mục"},
         {"a folder", std::make_error_code(std::errc::is_a_directory), "Đây là thư mục, không phải file"},
+#ifdef _WIN32
+        {"a Windows code", std::error_code(112, std::system_category()), "Ổ đĩa đã đầy"},  // ERROR_DISK_FULL
+#else
         {"errno through the system category", std::error_code(ENOSPC, std::system_category()),
          "Ổ đĩa đã đầy"},
+#endif
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "store/backup_test_support.h"
 #include "support/temp_dir.h"
 
@@ -95,9 +96,10 @@ TEST(PendingAttachment, StaysBesideTheEarlierFileUntilCommittedOrDiscarded) {
         TempDir dir;
         fs::create_directories(dir / "files");
         write_bytes(dir / "files" / "doc_1.txt", "bản cũ");
-        write_bytes(dir / row.picked, "bản mới");
+        const fs::path picked = dir.path() / platform::path_from_utf8(row.picked);
+        write_bytes(picked, "bản mới");
         platform::CopyStep step = platform::CopyStep::READ;
-        auto pending = stage_attachment(dir.path(), "doc_1", dir / row.picked, step);
+        auto pending = stage_attachment(dir.path(), "doc_1", picked, step);
         ASSERT_TRUE(pending.ok()) << pending.error();
         EXPECT_EQ(pending->file_name, row.picked);
         // Until the save: the earlier file as it was, the copy under its temporary name.

@@ -47,6 +47,7 @@ TEST(Collate, OrdersAsAVietnameseDictionary) {
         EXPECT_LT(collate(row.before, row.after), 0);
         EXPECT_GT(collate(row.after, row.before), 0);
         EXPECT_LT(sort_key(row.before), sort_key(row.after)) << "the key orders as collate does";
+        EXPECT_LT(letter_order_key(row.before), letter_order_key(row.after)) << "without ICU's data";
     }
 }
 
@@ -58,6 +59,7 @@ TEST(Collate, BothUnicodeFormsAreTheSameText) {
         ASSERT_NE(nfd, std::string(text));
         EXPECT_EQ(collate(text, nfd), 0);
         EXPECT_EQ(sort_key(text), sort_key(nfd));
+        EXPECT_EQ(letter_order_key(text), letter_order_key(nfd));
         EXPECT_EQ(collate(text, text), 0);
     }
 }
