@@ -186,7 +186,7 @@ void write_bilevel_png(const fs::path& path, std::uint32_t width, std::uint32_t 
     const std::uint64_t raw = static_cast<std::uint64_t>(1 + (width + 7) / 8) * height;
     const std::string ihdr = be32(width) + be32(height) + std::string("\x01\x00\x00\x00\x00", 5);
     (void)platform::write_new_file_synced(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
-                                                chunk("IDAT", deflate_zeros(raw)) + chunk("IEND", ""));
+                                                    chunk("IDAT", deflate_zeros(raw)) + chunk("IEND", ""));
 }
 
 void report(const char* name, std::uintmax_t bytes, double secs, double target) {
