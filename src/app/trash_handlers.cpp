@@ -72,17 +72,38 @@ void run_move_to_trash(AppState& state, MainWindow& window, const std::string& i
 }
 
 void run_purge(AppState& state, MainWindow& window, const std::string& id) {
-    std::erase_if(state.data.trash, [&](const model::Doc& d) { return d.id == id; });
-    // After the removal, so that only documents still in the store keep their files.
-    store::remove_attachment_files(state.data_dir, id, state.data);
-    save_and_refresh(state, window, PURGED_TOAST);
+    auto& trash = state.data.trash;
+    const auto at = std::find_if(trash.begin(), trash.end(), [&](const model::Doc& d) { return d.id == id; });
+    std::optional<model::Doc> purged;
+    std::size_t position = 0;
+    if (at != trash.end()) {
+        position = static_cast<std::size_t>(at - trash.begin());
+        purged = std::move(*at);
+        trash.erase(at);
+    }
+    // The files go only once the data file no longer names them; a failed write puts the
+    // record back, so that the trash shown, the data file and the files agree.
+    const bool saved = save_data_and_report(state, window, std::nullopt);
+    if (saved)
+        store::remove_attachment_files(state.data_dir, id, state.data);
+    else if (purged)
+        trash.insert(trash.begin() + static_cast<std::ptrdiff_t>(position), std::move(*purged));
+    refresh_ui(state, window);
+    if (saved) show_toast(window, u8(PURGED_TOAST));
 }
 
 void run_empty_trash(AppState& state, MainWindow& window) {
     std::vector<model::Doc> trashed = std::exchange(state.data.trash, {});
-    // The trash is emptied first, so that only documents still in the store keep their files.
-    for (const model::Doc& doc : trashed) store::remove_attachment_files(state.data_dir, doc.id, state.data);
-    save_and_refresh(state, window, TRASH_EMPTIED_TOAST);
+    const bool saved = save_data_and_report(state, window, std::nullopt);
+    if (saved) {
+        // Only documents still in the store keep their files.
+        for (const model::Doc& doc : trashed)
+            store::remove_attachment_files(state.data_dir, doc.id, state.data);
+    } else {
+        state.data.trash = std::move(trashed);
+    }
+    refresh_ui(state, window);
+    if (saved) show_toast(window, u8(TRASH_EMPTIED_TOAST));
 }
 
 void run_restore_anyway(AppState& state, MainWindow& window, const std::string& id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_test_support.h"
+#include "support/failing_sink.h"
 
 namespace kavelo::app {
 namespace {
@@ -221,6 +222,34 @@ TEST(Trash, EmptyTrashRemovesEveryTrashedFileAndKeepsActiveOnes) {
     EXPECT_EQ(testing::names_in(t.files()), (std::vector<std::string>{"doc_a.pdf"}));
     EXPECT_TRUE(t.on_disk().trash.empty());
     EXPECT_EQ(t.w().trash_count(), 0);
+}
+
+TEST(Trash, AFullDiskKeepsTheTrashedRecordsAndTheirFiles) {
+    struct Row {
+        const char* name;
+        std::function<void(MainWindow&)> raise;
+    };
+    const std::vector<Row> rows = {
+        {"purge", [](MainWindow& w) { w.on_purge_document(qs("doc_t")); }},
+        {"empty", [](MainWindow& w) { w.on_empty_trash(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditApp t(store_with({}, {with_file(doc_with("doc_t", ""), "x.pdf"), doc_with("doc_u", "")}));
+        write_bytes(t.files() / "doc_t.pdf", "trashed");
+        t.app.state->borrow_mut()->save_hooks = testing::disk_full_after(10);
+        row.raise(t.w());
+        t.accept();
+
+        EXPECT_EQ(t.w().confirm_title(), qs("Không lưu được dữ liệu"));
+        EXPECT_NE(t.w().toast_text(), qs("Đã xóa vĩnh viễn."));
+        EXPECT_NE(t.w().toast_text(), qs("Đã dọn sạch Thùng rác."));
+        // Memory, disk and files agree: both records are still in the trash, with the file.
+        EXPECT_EQ(ids_of(t.st().data.trash), (std::vector<std::string>{"doc_t", "doc_u"}));
+        EXPECT_EQ(ids_of(t.on_disk().trash), (std::vector<std::string>{"doc_t", "doc_u"}));
+        EXPECT_EQ(read_bytes(t.files() / "doc_t.pdf"), "trashed");
+        EXPECT_EQ(t.w().trash_count(), 2);
+    }
 }
 
 TEST(Trash, EmptyingAnEmptyTrashStillAsksWritesAndTells) {
