@@ -141,9 +141,19 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
                                   std::chrono::milliseconds timeout) {
     // Wide gaps between words come out as runs of blanks, so that columns side by side (a
     // header or signing table) stay apart.
-    std::vector<std::string> args = {
-        platform::path_to_utf8(image), "stdout", "-l", setup.langs, "--psm", std::string(1, psm), "-c",
-        "preserve_interword_spaces=1"};
+    // Tesseract runs in the image's folder and is given only its name: on Windows it reads its
+    // arguments in the ANSI code page, which cannot spell a folder with Vietnamese letters
+    // (a user name in the temporary folder's path, say); the page images' own names are ASCII.
+    const bool in_its_folder = image.is_absolute() && setup.exe_path.is_absolute() &&
+                               (!setup.tessdata_dir || setup.tessdata_dir->is_absolute());
+    std::vector<std::string> args = {platform::path_to_utf8(in_its_folder ? image.filename() : image),
+                                     "stdout",
+                                     "-l",
+                                     setup.langs,
+                                     "--psm",
+                                     std::string(1, psm),
+                                     "-c",
+                                     "preserve_interword_spaces=1"};
     if (setup.tessdata_dir) {
         args.push_back("--tessdata-dir");
         args.push_back(platform::path_to_utf8(*setup.tessdata_dir));
@@ -155,6 +165,7 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
     // Pages are recognised in parallel, one process per page: the program's own threads would
     // only compete with each other, which costs several times the time on a busy machine.
     options.extra_environment = {{"OMP_THREAD_LIMIT", "1"}};
+    if (in_its_folder) options.working_directory = image.parent_path();
 
     std::string failure;
     auto run = platform::run_process(setup.exe_path, args, options);

@@ -174,6 +174,8 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
     if (options.empty_input) rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, out_pipe.write_end, 1);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, err_pipe.write_end, 2);
+    if (rc == 0 && !options.working_directory.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
     if (rc != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return Result<ProcessOutput>::failure(system_text(rc));
@@ -348,9 +350,10 @@ Result<ProcessOutput> run_process(const std::filesystem::path& program, const st
         environment += L'\0';
     }
     PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(resolved.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
-                                  environment.empty() ? nullptr : environment.data(), nullptr, &si, &pi);
+    BOOL started = CreateProcessW(
+        resolved.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
+        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
+        options.working_directory.empty() ? nullptr : options.working_directory.c_str(), &si, &pi);
     DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(out_write);
     CloseHandle(err_write);

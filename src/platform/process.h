@@ -22,6 +22,8 @@ struct ProcessOptions {
     // Variables set for the child on top of our own environment (names in ASCII, values in
     // UTF-8); a name we have too takes the value given here.
     std::vector<std::pair<std::string, std::string>> extra_environment;
+    // The folder the child starts in; empty: ours. `program` must then be an absolute path.
+    std::filesystem::path working_directory;
 };
 
 // What a finished (or killed) child left behind.

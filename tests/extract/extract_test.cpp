@@ -11,6 +11,7 @@
 #include "extract/docx_reader.h"
 #include "extract/pdf_renderer.h"
 #include "extract_test_support.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "support/os_errors.h"
 #include "support/temp_dir.h"
@@ -344,7 +345,7 @@ TEST(ExtractText, ImageThroughTheOcrProgram) {
     kavelo::testing::TempDir dir;
     auto seen = dir / "seen";
     auto program = write_program(
-        dir / "tess", "echo \"$1\" > '" + seen.string() + "'; echo 'Số: 12/QĐ-UBND ngày 5 tháng 3'");
+        dir / "tess", "echo \"$(pwd)/$1\" > '" + seen.string() + "'; echo 'Số: 12/QĐ-UBND ngày 5 tháng 3'");
     auto text = extract_text(fixture("image_vietnamese.png"), with_program(program));
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text, "Số: 12/QĐ-UBND ngày 5 tháng 3\n");
@@ -370,6 +371,17 @@ TEST_P(ScannedPdf, RealOcr) {
 TEST(ExtractAndRecognize, RealImageAndErrors) {
     auto result = extract_and_recognize(fixture("image_vietnamese.png"), {"Quyết định"}, {});
     ASSERT_TRUE(result.ok()) << result.error();
+    {
+        // A folder with Vietnamese letters, as a user's own folders have: the OCR program is
+        // never handed a path it cannot spell (Windows' code pages cannot).
+        kavelo::testing::TempDir dir;
+        const auto folder = dir.path() / platform::path_from_utf8("Ảnh quét của tôi");
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(fixture("image_vietnamese.png"), folder / "scan.png");
+        auto in_folder = extract_and_recognize(folder / "scan.png", {"Quyết định"}, {});
+        ASSERT_TRUE(in_folder.ok()) << in_folder.error();
+        EXPECT_EQ(in_folder->code, result->code);
+    }
 
     kavelo::testing::TempDir dir;
     kavelo::testing::write_bytes(dir / "old.doc", TWENTY);

@@ -88,7 +88,7 @@ TEST(OcrPdfPages, PageImagesAtFixedWidth) {
         SCOPED_TRACE(row.name);
         kavelo::testing::write_bytes(dir / "page.pdf", blank_pdf({row.size}));
         auto keep = dir / "kept.ppm";
-        auto program = write_program(dir / "tess", "cp \"$1\" '" + keep.string() + "'; echo \"$1\"");
+        auto program = write_program(dir / "tess", "cp \"$1\" '" + keep.string() + "'; echo \"$(pwd)/$1\"");
         std::lock_guard lock(pdfium_lock());
         Bound b = open_pdf(dir / "page.pdf");
         ASSERT_TRUE(b.document);

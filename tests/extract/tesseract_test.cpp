@@ -173,14 +173,16 @@ TEST(RunTesseract, ArgumentsAndOutput) {
     kavelo::testing::TempDir dir;
     auto program = write_program(
         dir / "tess",
-        "for a in \"$@\"; do printf '[%s]' \"$a\"; done; printf ' threads=%s' \"$OMP_THREAD_LIMIT\"");
+        "for a in \"$@\"; do printf '[%s]' \"$a\"; done; printf ' threads=%s in %s' \"$OMP_THREAD_LIMIT\" "
+        "\"$(pwd)\"");
     TesseractSetup setup = fake_setup(program, "vie");
     setup.tessdata_dir = dir / "data dir";
     auto text = run_tesseract(setup, dir / "page 1.ppm", PSM_AUTO);
     ASSERT_TRUE(text.ok()) << text.error();
-    EXPECT_EQ(*text, "[" + (dir / "page 1.ppm").string() +
-                         "][stdout][-l][vie][--psm][3][-c][preserve_interword_spaces=1][--tessdata-dir][" +
-                         (dir / "data dir").string() + "] threads=1");
+    // Run in the image's folder and given only its name (see run_tesseract).
+    EXPECT_EQ(*text,
+              "[page 1.ppm][stdout][-l][vie][--psm][3][-c][preserve_interword_spaces=1][--tessdata-dir][" +
+                  (dir / "data dir").string() + "] threads=1 in " + dir.path().string());
 }
 
 TEST(RunTesseract, Failures) {

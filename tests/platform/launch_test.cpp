@@ -69,6 +69,23 @@ TEST(ChildProcess, RunsFromAFolderWithAVietnameseName) {
     EXPECT_EQ(result->out, "[xin chào]");
 }
 
+TEST(ChildProcess, StartsInTheFolderItIsGiven) {
+    kavelo::testing::TempDir dir;
+    const auto folder = dir.path() / path_from_utf8("Thư mục làm việc");
+    std::filesystem::create_directories(folder);
+    ProcessOptions options;
+    options.working_directory = folder;
+    auto result = run_process(test_child(), {"cwd"}, options);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->exit_code, 0);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(path_from_utf8(result->out), folder, ec)) << result->out;
+
+    auto ours = run_process(test_child(), {"cwd"});
+    ASSERT_TRUE(ours.ok()) << ours.error();
+    EXPECT_TRUE(std::filesystem::equivalent(path_from_utf8(ours->out), std::filesystem::current_path(), ec));
+}
+
 TEST(ChildProcess, KilledAtItsTimeLimit) {
     ProcessOptions options;
     options.timeout = 300ms;

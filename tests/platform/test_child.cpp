@@ -6,6 +6,7 @@
 //   test_child lock DIR           takes DIR's instance lock and exits 0, 3 when another
 //                                 process holds it, 4 when it cannot be taken
 //   test_child die DIR            takes DIR's instance lock and kills itself while holding it
+//   test_child cwd                prints the folder it runs in
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
     if (mode == "fail" && args.size() == 4) {
         std::fputs(args[3].c_str(), stderr);
         return std::stoi(args[2]);
+    }
+    if (mode == "cwd") {
+        std::error_code ec;
+        std::fputs(kavelo::platform::path_to_utf8(std::filesystem::current_path(ec)).c_str(), stdout);
+        return ec ? 1 : 0;
     }
     if (mode == "sleep" && args.size() == 3) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(args[2])));
