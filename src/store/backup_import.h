@@ -101,6 +101,11 @@ inline constexpr std::uint64_t RESTORE_SPACE_MARGIN_DIVISOR = 32;
 using FreeSpaceProbe = Result<std::uint64_t> (*)(const std::filesystem::path&);
 FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe);
 
+// The document limit in force: BACKUP_DOCUMENT_LIMIT unless replaced. Gives the previous one
+// (tests put a small one in place and back, so that a list past it stays small).
+std::size_t set_backup_document_limit(std::size_t limit);
+std::size_t backup_document_limit();
+
 // The SHA-256 (64 lower-case hex digits) of the exact text save_data writes for `data`.
 std::string data_file_sha256(const model::Data& data);
 

@@ -247,7 +247,7 @@ Result<ImportedBackup> read_json_backup(const fs::path& path, const fs::path& st
     handlers.divert = &divert;
     handlers.each_element = [&](std::string_view list, JsonValue&& element, std::size_t i) {
         if (list.empty() || list == "documents" || list == "trash") {
-            if (++elements > BACKUP_DOCUMENT_LIMIT) {
+            if (++elements > backup_document_limit()) {
                 too_many = true;
                 return false;
             }
@@ -276,8 +276,8 @@ Result<ImportedBackup> read_json_backup(const fs::path& path, const fs::path& st
     file->reset();
     divert.discard();
     if (too_many) {
-        const bool documents = elements > BACKUP_DOCUMENT_LIMIT;
-        return R::failure(documents ? too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)
+        const bool documents = elements > backup_document_limit();
+        return R::failure(documents ? too_many_error(TOO_MANY_DOCUMENTS, backup_document_limit())
                                     : too_many_error(TOO_MANY_CATEGORIES, BACKUP_CATEGORY_LIMIT));
     }
     if (parsed.read_failed) return R::failure(std::string(CANNOT_READ_FILE_ERROR) + parsed.read_error);

@@ -44,6 +44,14 @@ std::string no_space_error(std::uint64_t needed, std::uint64_t free) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::size_t> document_limit{BACKUP_DOCUMENT_LIMIT};
+}  // namespace
+
+std::size_t set_backup_document_limit(std::size_t limit) { return document_limit.exchange(limit); }
+
+std::size_t backup_document_limit() { return document_limit.load(); }
+
 FreeSpaceProbe set_free_space_probe(FreeSpaceProbe probe) {
     return free_space_probe.exchange(probe ? probe : &platform::free_space);
 }

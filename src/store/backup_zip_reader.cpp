@@ -69,7 +69,7 @@ DocList read_doc_list(ZipReader& zip, const std::string& name, std::size_t limit
         return true;
     });
     if (too_many) {
-        out.error = too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT);
+        out.error = too_many_error(TOO_MANY_DOCUMENTS, backup_document_limit());
     } else if (parsed.read_failed) {
         out.missing = true;
     } else if (!parsed.value) {
@@ -124,7 +124,7 @@ Manifest read_manifest(ZipReader& zip) {
     handlers.lists = {"files"};
     handlers.each_element = [&](std::string_view list, JsonValue&& element, std::size_t) {
         if (list != "files") return true;
-        if (++out.listed > BACKUP_DOCUMENT_LIMIT) {
+        if (++out.listed > backup_document_limit()) {
             out.too_many = true;
             return false;
         }
@@ -322,7 +322,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     ZipReader& zip = **opened;
 
     Manifest manifest = read_manifest(zip);
-    if (manifest.too_many) return R::failure(too_many_error(TOO_MANY_FILES, BACKUP_DOCUMENT_LIMIT));
+    if (manifest.too_many) return R::failure(too_many_error(TOO_MANY_FILES, backup_document_limit()));
     if (manifest.parsed.read_failed) return R::failure(std::string(MISSING_MANIFEST_ERROR));
     if (!manifest.parsed.value) return R::failure(manifest.parsed.error);
     const JsonValue& m = *manifest.parsed.value;
@@ -332,10 +332,10 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
             app->get_ref<const std::string&>() != "Kavelo")
             return R::failure(std::string(NOT_KAVELO_ERROR));
     }
-    DocList documents = read_doc_list(zip, "documents.json", BACKUP_DOCUMENT_LIMIT);
+    DocList documents = read_doc_list(zip, "documents.json", backup_document_limit());
     if (documents.missing) return R::failure(missing_documents_json_error());
     if (!documents.error.empty()) return R::failure(documents.error);
-    DocList trash = read_doc_list(zip, "trash.json", BACKUP_DOCUMENT_LIMIT - documents.docs.size());
+    DocList trash = read_doc_list(zip, "trash.json", backup_document_limit() - documents.docs.size());
     if (trash.too_many) return R::failure(trash.error);
     std::vector<model::Relation> relations = read_relation_list(zip, "relations.json");
     Categories categories = read_categories(zip);

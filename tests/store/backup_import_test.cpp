@@ -1000,7 +1000,14 @@ TEST(ImportBackup, RefusesListsPastTheLimits) {
         }
         return text + tail;
     };
-    const std::size_t docs = BACKUP_DOCUMENT_LIMIT + 1, kinds = BACKUP_CATEGORY_LIMIT + 1;
+    // A small document limit in place of the real one, whose lists would take minutes to
+    // make and read under the sanitizers; the types' limit is the real one.
+    struct SmallLimit {
+        std::size_t previous = set_backup_document_limit(3000);
+        ~SmallLimit() { set_backup_document_limit(previous); }
+    } small_limit;
+    const std::size_t limit = backup_document_limit();
+    const std::size_t docs = limit + 1, kinds = BACKUP_CATEGORY_LIMIT + 1;
     const std::string one_doc = R"([{"id":"d0","title":"Một"}])";
     struct Row {
         const char* name;
@@ -1012,11 +1019,11 @@ TEST(ImportBackup, RefusesListsPastTheLimits) {
          {{"manifest.json",
            repeated(docs, R"({"app":"Kavelo","files":[)", R"({"docId":"d#","path":"files/x"})", "]}")},
           {"documents.json", one_doc}},
-         too_many_error(TOO_MANY_FILES, BACKUP_DOCUMENT_LIMIT)},
+         too_many_error(TOO_MANY_FILES, limit)},
         {"too many documents",
          {{"manifest.json", R"({"app":"Kavelo"})"},
           {"documents.json", repeated(docs, "[", R"({"title":"#"})", "]")}},
-         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+         too_many_error(TOO_MANY_DOCUMENTS, limit)},
         {"too many types",
          {{"manifest.json", R"({"app":"Kavelo"})"},
           {"documents.json", one_doc},
@@ -1024,7 +1031,7 @@ TEST(ImportBackup, RefusesListsPastTheLimits) {
          too_many_error(TOO_MANY_CATEGORIES, BACKUP_CATEGORY_LIMIT)},
         {"a JSON backup of too many documents",
          {{"b.json", repeated(docs, R"({"documents":[)", R"({"title":"#"})", "]}")}},
-         too_many_error(TOO_MANY_DOCUMENTS, BACKUP_DOCUMENT_LIMIT)},
+         too_many_error(TOO_MANY_DOCUMENTS, limit)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

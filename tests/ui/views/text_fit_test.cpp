@@ -206,6 +206,12 @@ TEST_P(TextFit, FilterListsShowTheirEntriesWhole) {
                     QTest::qWaitFor([&] {
                         return box->property("popup").value<QObject*>()->property("opened").toBool();
                     }));
+        // On a slow run the list's entries are made and sized over a few frames after it opens.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QQuickItem* entry : items_of_class(ui.root_item(), "QQuickItemDelegate"))
+                if (entry->isVisible() && entry->width() <= 0) return false;
+            return true;
+        })) << "every shown entry has its width";
         int entries = 0;
         for (QQuickItem* entry : items_of_class(ui.root_item(), "QQuickItemDelegate")) {
             if (!entry->isVisible()) continue;
