@@ -144,9 +144,14 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
     // Tesseract runs in the image's folder and is given only its name: on Windows it reads its
     // arguments in the ANSI code page, which cannot spell a folder with Vietnamese letters
     // (a user name in the temporary folder's path, say); the page images' own names are ASCII.
-    const bool in_its_folder = image.is_absolute() && setup.exe_path.is_absolute() &&
+    // (A path without a drive, such as "/tmp/…", gets the current one: leptonica on Windows
+    // would read a leading "/tmp" as the system's temporary folder.)
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(image, ec);
+    const std::filesystem::path& at = ec ? image : full;
+    const bool in_its_folder = at.is_absolute() && setup.exe_path.is_absolute() &&
                                (!setup.tessdata_dir || setup.tessdata_dir->is_absolute());
-    std::vector<std::string> args = {platform::path_to_utf8(in_its_folder ? image.filename() : image),
+    std::vector<std::string> args = {platform::path_to_utf8(in_its_folder ? at.filename() : image),
                                      "stdout",
                                      "-l",
                                      setup.langs,
@@ -165,7 +170,7 @@ Result<std::string> run_tesseract(const TesseractSetup& setup, const std::filesy
     // Pages are recognised in parallel, one process per page: the program's own threads would
     // only compete with each other, which costs several times the time on a busy machine.
     options.extra_environment = {{"OMP_THREAD_LIMIT", "1"}};
-    if (in_its_folder) options.working_directory = image.parent_path();
+    if (in_its_folder) options.working_directory = at.parent_path();
 
     std::string failure;
     auto run = platform::run_process(setup.exe_path, args, options);

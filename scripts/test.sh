@@ -110,7 +110,12 @@ win="$root/build-windows"
     'Renderers/StampedScan\.NameUnderTheStampIsRead/.*'
   )
   posix_only="^($(IFS='|'; echo "${windows_posix_only[*]}"))"
-  cd "$win" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E "$posix_only" | tee "$counts/windows"
+  # Fewer at once than natively: Wine's one server for the run is the narrow point. Now and
+  # then (about one run in eight here) Wine keeps a finished test's output open, so that CTest
+  # waits for it: the time limit, far above any test's own time, ends such a wait, and a test
+  # that failed so is run once more.
+  cd "$win" && ctest --output-on-failure --parallel 6 --timeout 180 --repeat until-pass:2 -E "$posix_only" |
+    tee "$counts/windows"
 )
 step_done "Windows build and tests under Wine"
 

@@ -39,10 +39,16 @@ def main():
     args = ap.parse_args()
     # The address is also a DNS name in the certificate: curl over Windows' Schannel matches
     # the host against DNS names alone, OpenSSL against the IP address alone.
-    for cert, key in ((args.cert, args.key), (args.other_cert, args.other_key)):
-        subprocess.run([args.openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert,
-                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+    # Each certificate has a name of its own: Windows builds a chain by the issuer's name, and
+    # two self-signed certificates of one name (this server's two, or another test's running
+    # beside it) could be taken for each other.
+    for n, (cert, key) in enumerate(((args.cert, args.key), (args.other_cert, args.other_key))):
+        subject = "/CN=kavelo-test-%d-%d-%s" % (os.getpid(), n, os.urandom(4).hex())
+        # RSA rather than ECDSA: under Wine, Schannel now and then found the self-signed
+        # ECDSA certificate's signature not valid, which failed the Windows runs at random.
+        subprocess.run([args.openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                        "-out", cert,
+                        "-days", "2", "-subj", subject, "-addext",
                         "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1", "-batch"],
                        check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
