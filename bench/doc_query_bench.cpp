@@ -99,7 +99,7 @@ double median_ms(int rounds, const std::function<void()>& f) {
 // The search text as the Unicode path builds it (the same joining as rebuild_search_text).
 std::string unicode_search_text(const model::Doc& doc) {
     std::string joined;
-    for (const std::string* part :
+    for (const model::SharedText* part :
          {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
         if (part->empty()) continue;
         if (!joined.empty()) joined += ' ';
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
 
     const double distinct = median_ms(3, [&] { sink += model::distinct_issuers(docs).size(); });
     const double every = median_ms(3, [&] {
-        std::vector<std::pair<std::string, const std::string*>> keyed;
+        std::vector<std::pair<std::string, const model::SharedText*>> keyed;
         for (const model::Doc& d : docs)
             if (!d.issuer.empty()) keyed.emplace_back(text::to_lower(d.issuer), &d.issuer);
         std::stable_sort(keyed.begin(), keyed.end(),

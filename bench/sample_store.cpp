@@ -35,7 +35,7 @@ model::Data sample_store(std::size_t n, const SampleVariety& variety) {
         d.id = model::new_record_id("doc");
         d.code = std::to_string(rng() % 3000) + "/QĐ-UBND";
         d.title = TITLES[rng() % 5];
-        if (variety.numbered_titles) d.title += " " + std::to_string(i);
+        if (variety.numbered_titles) d.title = d.title + " " + std::to_string(i);
         d.type = TYPES[rng() % 5];
         d.field = FIELDS[rng() % 5];
         d.issuer = ISSUERS[rng() % 5];

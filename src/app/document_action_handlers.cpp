@@ -52,7 +52,7 @@ bool is_ascii_alnum(char32_t cp) {
 
 std::string copy_extension(const model::Doc& doc) {
     if (doc.fileName) {
-        const std::string& name = *doc.fileName;
+        const std::string_view name = *doc.fileName;
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos) {
             const std::u32string ext =

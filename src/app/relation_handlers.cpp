@@ -26,7 +26,7 @@ std::string cut_to_chars(const std::string& text, std::size_t max_chars) {
 }
 
 std::string target_label(const model::Doc& doc) {
-    return doc.code.empty() ? doc.title : doc.code + LABEL_SEPARATOR + doc.title;
+    return doc.code.empty() ? doc.title.str() : doc.code + LABEL_SEPARATOR + doc.title;
 }
 
 void on_show_detail(AppState& s, MainWindow& w, const QString& id) {
@@ -164,7 +164,7 @@ void refresh_links_dialog(AppState& state, MainWindow& w, const QString& filter)
         if (doc.id == self) continue;
         const std::string label = target_label(doc);
         if (!query.empty() && model::fold_accents(label).find(query) == std::string::npos) continue;
-        ids.push_back(doc.id);
+        ids.push_back(doc.id.str());
         choices << to_qstring(cut_to_chars(label, LINK_LABEL_MAX_CHARS));
     }
     state.link_target_ids = std::move(ids);

@@ -42,8 +42,8 @@ Result<store::PendingAttachment> stage_picked_file(const AppState& state, const 
 // The attachment fields of a document, put back when the save that changed them failed.
 struct AttachmentFields {
     bool hasFile = false;
-    std::optional<std::string> fileName;
-    std::optional<std::string> fileType;
+    std::optional<model::SharedText> fileName;
+    std::optional<model::SharedText> fileType;
 };
 
 AttachmentFields attachment_fields_of(const model::Doc& doc) {
@@ -73,12 +73,12 @@ void apply_form_to_doc(const FormValues& values, model::Doc& doc,
                        const std::optional<StoredAttachment>& attachment, bool attachment_removed) {
     doc.code = values.code;
     doc.title = values.title;
-    doc.type = values.type;
-    doc.field = values.field;
-    doc.date = values.date;
-    doc.issuer = values.issuer;
-    doc.signer = values.signer;
-    doc.position = values.position;
+    doc.type = model::SharedText::pooled(values.type);
+    doc.field = model::SharedText::pooled(values.field);
+    doc.date = model::SharedText::pooled(values.date);
+    doc.issuer = model::SharedText::pooled(values.issuer);
+    doc.signer = model::SharedText::pooled(values.signer);
+    doc.position = model::SharedText::pooled(values.position);
     doc.note = values.note;
     doc.updatedAt = model::now_rfc3339();
     if (attachment) {
@@ -121,7 +121,8 @@ void save_document(AppState& state, MainWindow& w, bool force) {
         if (const model::Doc* other = duplicate_of(state, values.code, form.editing_id)) {
             const QString message = QStringLiteral("Số \"") + QString::fromStdString(values.code) +
                                     QString::fromUtf8("\" đã có ở văn bản \"") +
-                                    QString::fromStdString(other->title) + QString::fromUtf8("\". Vẫn lưu?");
+                                    QString::fromStdString(other->title.str()) +
+                                    QString::fromUtf8("\". Vẫn lưu?");
             ask_confirmation(state, w, QString::fromUtf8(DUPLICATE_CODE_TITLE), message,
                              QString::fromUtf8(SAVE_ANYWAY_BUTTON), false,
                              PendingAction{ActionKind::SAVE_ANYWAY, false, {}});

@@ -120,7 +120,7 @@ void restore_from_trash(AppState& state, MainWindow& window, const std::string& 
             if (model::code_key(active.code) != key) continue;
             const QString message = QStringLiteral("Số \"") + QString::fromStdString(key) +
                                     QString::fromUtf8("\" đã có ở văn bản \"") +
-                                    QString::fromStdString(active.title) +
+                                    QString::fromStdString(active.title.str()) +
                                     QString::fromUtf8("\". Vẫn khôi phục?");
             ask_confirmation(state, window, u8("Trùng số / ký hiệu"), message, u8("Vẫn khôi phục"), false,
                              PendingAction{ActionKind::RESTORE_ANYWAY, false, id});

@@ -25,8 +25,9 @@ void ensure_categories(Data& data) {
     std::unordered_set<std::string> types(data.types.begin(), data.types.end());
     std::unordered_set<std::string> fields(data.fields.begin(), data.fields.end());
     for (const Doc& doc : data.docs) {
-        if (!doc.type.empty() && types.insert(doc.type).second) data.types.push_back(doc.type);
-        if (!doc.field.empty() && fields.insert(doc.field).second) data.fields.push_back(doc.field);
+        if (!doc.type.empty() && types.insert(doc.type.str()).second) data.types.push_back(doc.type.str());
+        if (!doc.field.empty() && fields.insert(doc.field.str()).second)
+            data.fields.push_back(doc.field.str());
     }
 }
 

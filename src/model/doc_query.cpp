@@ -29,7 +29,7 @@ bool blank(std::string_view s) {
 
 }  // namespace
 
-const std::string& category_text(const Doc& doc, CategoryField field) {
+const SharedText& category_text(const Doc& doc, CategoryField field) {
     switch (field) {
         case CategoryField::TYPE:
             return doc.type;
@@ -267,7 +267,7 @@ std::vector<std::pair<std::string_view, int>> count_categories(const std::vector
     run_in_chunks(docs.size(), chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         Counts& counts = parts[chunk];
         for (std::size_t i = begin; i < end; ++i) {
-            const std::string& value = category_text(docs[i], field);
+            const SharedText& value = category_text(docs[i], field);
             ++counts[blank(value) ? blank_name : std::string_view(value)];
         }
     });

@@ -22,7 +22,7 @@ namespace kavelo::model {
 enum class CategoryField : std::uint8_t { TYPE, FIELD, ISSUER };
 
 // The document's type, field or issuer.
-const std::string& category_text(const Doc& doc, CategoryField field);
+const SharedText& category_text(const Doc& doc, CategoryField field);
 
 // The year of a stored date: its first four bytes when the date has at least four and they
 // end on a character boundary; none otherwise.

@@ -6,29 +6,34 @@
 #include <string_view>
 #include <vector>
 
+#include "model/shared_text.h"
+
 namespace kavelo::model {
 
-// One document. Fields are in the order the data file writes them.
+// One document. Fields are in the order the data file writes them. The texts are shared
+// blocks (see SharedText): a million documents hold their strings in one block each, and the
+// texts many documents repeat (type, field, issuer, signer, position, dates, file type) once
+// when they were read through SharedText::pooled.
 struct Doc {
-    std::string id;
-    std::string code;
-    std::string title;
-    std::string type;
-    std::string field;
-    std::string issuer;
-    std::string signer;
-    std::string position;
-    std::string date;  // "%Y-%m-%d" or empty
-    std::string note;
+    SharedText id;
+    SharedText code;
+    SharedText title;
+    SharedText type;
+    SharedText field;
+    SharedText issuer;
+    SharedText signer;
+    SharedText position;
+    SharedText date;  // "%Y-%m-%d" or empty
+    SharedText note;
+    std::optional<SharedText> fileName;
+    std::optional<SharedText> fileType;
+    SharedText updatedAt;
+    std::optional<SharedText> deletedAt;
+    // Accent-folded search text; memory only, never written.
+    SharedText cached_search_text;
     bool starred = false;
     bool frequent = false;
     bool hasFile = false;
-    std::optional<std::string> fileName;
-    std::optional<std::string> fileType;
-    std::string updatedAt;
-    std::optional<std::string> deletedAt;
-    // Accent-folded search text; memory only, never written.
-    std::string cached_search_text;
 
     bool operator==(const Doc&) const = default;
 };

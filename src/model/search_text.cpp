@@ -10,7 +10,7 @@ namespace {
 
 std::string build(const Doc& doc) {
     std::string joined;
-    for (const std::string* part :
+    for (const SharedText* part :
          {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
         if (part->empty()) continue;
         if (!joined.empty()) joined += ' ';
@@ -24,14 +24,10 @@ constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
 
 }  // namespace
 
-void rebuild_search_text(Doc& doc) {
-    doc.cached_search_text = build(doc);
-    // Folding shortens the text it was sized for; the cached copy lives as long as the doc.
-    doc.cached_search_text.shrink_to_fit();
-}
+void rebuild_search_text(Doc& doc) { doc.cached_search_text = build(doc); }
 
 std::string doc_search_text(const Doc& doc) {
-    return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text;
+    return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text.str();
 }
 
 SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
@@ -63,8 +59,9 @@ SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
         std::size_t at = chunk_bytes[chunk];
         std::size_t next_built = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            const std::string& cached = docs[i].cached_search_text;
-            const std::string& text = cached.empty() ? built[chunk][next_built++] : cached;
+            const std::string_view cached = docs[i].cached_search_text;
+            const std::string_view text =
+                cached.empty() ? std::string_view(built[chunk][next_built++]) : cached;
             if (!text.empty()) std::memcpy(bytes_.get() + at, text.data(), text.size());
             at += text.size();
             ends_[i] = at;

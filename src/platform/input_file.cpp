@@ -80,8 +80,17 @@ Result<std::string> InputFile::read_whole(const std::filesystem::path& path, std
     for (;;) {
         if (done == bytes.size()) {
             if (bytes.size() > max_bytes) return R::failure(too_large_text(max_bytes));
+            // The size the file had is read: a small probe tells its end from growth, so that
+            // a file read whole never takes twice its size in memory.
+            char probe[4096];
+            auto n = (*file)->read_some(done, probe, sizeof probe);
+            if (!n) return R::failure(n.error());
+            if (*n == 0) break;
             const std::uint64_t room = std::max<std::uint64_t>(bytes.size(), 1u << 16);
             bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() + room, cap)));
+            std::memcpy(bytes.data() + done, probe, *n);
+            done += *n;
+            continue;
         }
         auto n = (*file)->read_some(done, bytes.data() + done, bytes.size() - done);
         if (!n) return R::failure(n.error());

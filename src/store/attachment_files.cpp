@@ -26,8 +26,8 @@ std::optional<ResolvedAttachment> resolve_attachment(const fs::path& data_dir, c
     if (!path) return std::nullopt;
     ResolvedAttachment r;
     r.path = std::move(*path);
-    r.file_name = doc.fileName ? *doc.fileName : std::string(model::DEFAULT_ATTACHMENT_NAME);
-    r.mime = doc.fileType && !doc.fileType->empty() ? *doc.fileType : model::mime_type_for(r.file_name);
+    r.file_name = doc.fileName ? doc.fileName->str() : std::string(model::DEFAULT_ATTACHMENT_NAME);
+    r.mime = doc.fileType && !doc.fileType->empty() ? doc.fileType->str() : model::mime_type_for(r.file_name);
     return r;
 }
 

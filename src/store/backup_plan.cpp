@@ -26,12 +26,11 @@ bool UniqueStrings::add(std::string s) {
     return true;
 }
 
-std::string code_key(std::string_view code) { return text::to_lower(text::trim(code)); }
-
 Doc apply_staged_attachment(Doc doc, const std::optional<StagedAttachment>& attachment) {
     doc.hasFile = attachment.has_value();
     doc.fileName = attachment ? std::optional<std::string>(attachment->file_name) : std::nullopt;
-    doc.fileType = attachment ? std::optional<std::string>(attachment->file_type) : std::nullopt;
+    doc.fileType =
+        attachment ? std::optional(model::SharedText::pooled(attachment->file_type)) : std::nullopt;
     return doc;
 }
 
@@ -47,16 +46,17 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
         start.fields = current.fields;
     }
 
-    std::set<std::string> seen_codes, seen_ids;
+    std::set<std::string> seen_codes;
+    std::set<model::SharedText, std::less<>> seen_ids;
     for (const auto& d : start.docs) {
-        if (auto key = code_key(d.code); !key.empty()) seen_codes.insert(key);
+        if (auto key = model::code_key(d.code); !key.empty()) seen_codes.insert(key);
         seen_ids.insert(d.id);
     }
     ImportPlan plan;
     ImportSummary& summary = plan.summary;
     std::vector<ImportedDoc> kept, kept_trash;
     for (auto& item : backup.documents) {
-        std::string key = code_key(item.doc.code);
+        std::string key = model::code_key(item.doc.code);
         if (merge && ((!key.empty() && seen_codes.count(key)) || seen_ids.count(item.doc.id))) {
             ++summary.skipped;
             continue;
@@ -65,7 +65,7 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
         seen_ids.insert(item.doc.id);
         kept.push_back(std::move(item));
     }
-    std::set<std::string> seen_trash;
+    std::set<model::SharedText, std::less<>> seen_trash;
     for (const auto& d : start.trash) seen_trash.insert(d.id);
     for (auto& item : backup.trash) {
         if (merge && (seen_trash.count(item.doc.id) || seen_ids.count(item.doc.id))) continue;
@@ -83,8 +83,8 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
             for (const auto& d : *list)
                 if (d.hasFile)
                     claimed.insert(platform::path_to_utf8(
-                        model::attachment_path({}, d.id,
-                                               d.fileName ? *d.fileName : model::DEFAULT_ATTACHMENT_NAME)
+                        model::attachment_path(
+                            {}, d.id, d.fileName ? d.fileName->view() : model::DEFAULT_ATTACHMENT_NAME)
                             .filename()));
         for (auto* list : {&kept, &kept_trash}) {
             for (auto& item : *list) {
@@ -112,7 +112,7 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
     for (auto& d : next.docs) model::rebuild_search_text(d);
     for (auto& d : next.trash) model::rebuild_search_text(d);
 
-    std::set<std::string> active_ids;
+    std::set<model::SharedText, std::less<>> active_ids;
     for (const auto& d : next.docs) active_ids.insert(d.id);
     std::set<std::string> seen_relations;
     for (const auto& r : start.relations) seen_relations.insert(r.id);

@@ -51,9 +51,6 @@ struct ImportPlan {
     std::vector<AttachmentMove> moves;
 };
 
-// The duplicate key of a document number: trimmed and lower-cased.
-std::string code_key(std::string_view code);
-
 // The restore of `backup` into `current`. A merge skips duplicates (by number, then by id)
 // and leaves out an attachment whose name a document of `current` already uses; a replacing
 // restore of a backup without any valid document is refused with NO_VALID_DOCUMENT_ERROR.

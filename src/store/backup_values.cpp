@@ -117,19 +117,19 @@ std::optional<Doc> doc_from_value(const JsonValue& value, std::size_t index) {
     if (d.id.empty()) d.id = model::new_record_id("doc") + "_" + std::to_string(index);
     d.title = std::move(title);
     d.code = string_or_empty(value, "code");
-    d.type = string_or_empty(value, "type");
-    d.field = string_or_empty(value, "field");
-    d.issuer = string_or_empty(value, "issuer");
-    d.signer = string_or_empty(value, "signer");
-    d.position = string_or_empty(value, "position");
-    d.date = string_or_empty(value, "date");
+    d.type = model::SharedText::pooled(string_or_empty(value, "type"));
+    d.field = model::SharedText::pooled(string_or_empty(value, "field"));
+    d.issuer = model::SharedText::pooled(string_or_empty(value, "issuer"));
+    d.signer = model::SharedText::pooled(string_or_empty(value, "signer"));
+    d.position = model::SharedText::pooled(string_or_empty(value, "position"));
+    d.date = model::SharedText::pooled(string_or_empty(value, "date"));
     d.note = string_or_empty(value, "note");
     d.starred = bool_or_false(value, "starred");
     d.frequent = bool_or_false(value, "frequent");
-    d.updatedAt = string_or_empty(value, "updatedAt");
+    d.updatedAt = model::SharedText::pooled(string_or_empty(value, "updatedAt"));
     if (d.updatedAt.empty()) d.updatedAt = model::now_rfc3339();
     if (auto it = value.find("deletedAt"); it != value.end() && it->is_string())
-        d.deletedAt = it->get<std::string>();
+        d.deletedAt = model::SharedText::pooled(it->get<std::string>());
     model::rebuild_search_text(d);
     return d;
 }

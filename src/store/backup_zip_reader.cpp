@@ -355,7 +355,7 @@ Result<ImportedBackup> read_zip_backup(const fs::path& path, const fs::path& sta
     std::unordered_set<std::string> claimed;  // staged file names
     for (auto* list : {&backup.documents, &backup.trash}) {
         for (auto& item : *list) {
-            auto found = manifest.files.find(item.doc.id);
+            auto found = manifest.files.find(item.doc.id.str());
             if (found == manifest.files.end()) continue;
             const ManifestFile& entry = found->second;
             AttachmentPlan plan;

@@ -338,6 +338,17 @@ private:
         return read_text();
     }
 
+    // A text many documents repeat (a type, an issuer, a date), held once in memory.
+    model::SharedText read_pooled_text() { return pooled_.get(read_text()); }
+
+    std::optional<model::SharedText> read_optional_pooled_text() {
+        if (peek() == 'n') {
+            expect_literal("null");
+            return std::nullopt;
+        }
+        return read_pooled_text();
+    }
+
     bool read_bool() {
         char c = peek();
         if (c == 't') {
@@ -447,22 +458,22 @@ private:
                     d.title = read_text();
                     break;
                 case 3:
-                    d.type = read_text();
+                    d.type = read_pooled_text();
                     break;
                 case 4:
-                    d.field = read_text();
+                    d.field = read_pooled_text();
                     break;
                 case 5:
-                    d.issuer = read_text();
+                    d.issuer = read_pooled_text();
                     break;
                 case 6:
-                    d.signer = read_text();
+                    d.signer = read_pooled_text();
                     break;
                 case 7:
-                    d.position = read_text();
+                    d.position = read_pooled_text();
                     break;
                 case 8:
-                    d.date = read_text();
+                    d.date = read_pooled_text();
                     break;
                 case 9:
                     d.note = read_text();
@@ -480,13 +491,13 @@ private:
                     d.fileName = read_optional_text();
                     break;
                 case 14:
-                    d.fileType = read_optional_text();
+                    d.fileType = read_optional_pooled_text();
                     break;
                 case 15:
-                    d.updatedAt = read_text();
+                    d.updatedAt = read_pooled_text();
                     break;
                 case 16:
-                    d.deletedAt = read_optional_text();
+                    d.deletedAt = read_optional_pooled_text();
                     break;
             }
         });
@@ -623,6 +634,7 @@ private:
 
     std::string_view s_;
     std::size_t pos_ = 0;
+    model::SharedTextMemo pooled_;  // this reader's repeated texts
     int depth_ = 0;
 };
 

@@ -70,7 +70,7 @@ public:
 
 inline std::vector<std::string> ids_of(const std::vector<model::Doc>& docs) {
     std::vector<std::string> ids;
-    for (const auto& d : docs) ids.push_back(d.id);
+    for (const auto& d : docs) ids.push_back(d.id.str());
     return ids;
 }
 

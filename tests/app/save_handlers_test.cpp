@@ -219,7 +219,7 @@ TEST(SaveDocument, AttachmentIsCopiedReplacedAndRemoved) {
     t.w().on_save_document();
     model::Data disk = t.on_disk();
     ASSERT_EQ(disk.docs.size(), 1u);
-    const std::string id = disk.docs[0].id;
+    const std::string id = disk.docs[0].id.str();
     EXPECT_TRUE(disk.docs[0].hasFile);
     EXPECT_EQ(disk.docs[0].fileName, std::optional<std::string>("Quyết định.PDF"));
     EXPECT_EQ(disk.docs[0].fileType, std::optional<std::string>("application/pdf"));

@@ -104,7 +104,7 @@ TEST(StartApp, LoadsTheStoreWithItsFallbacks) {
         {
             auto s = app.state->borrow();
             std::vector<std::string> titles;
-            for (const model::Doc& doc : s->data.docs) titles.push_back(doc.title);
+            for (const model::Doc& doc : s->data.docs) titles.push_back(doc.title.str());
             EXPECT_EQ(titles, c.titles);
             EXPECT_EQ(s->data_file_ok, c.data_file_ok);
             EXPECT_EQ(s->startup_warning.has_value(), c.warning);

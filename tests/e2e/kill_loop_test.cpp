@@ -61,13 +61,13 @@ std::string describe(const Snapshot& snapshot) {
 Snapshot snapshot_of(const model::Data& data) {
     Snapshot out;
     for (const model::Doc& doc : data.docs) {
-        DocState& s = out[doc.title];
+        DocState& s = out[doc.title.str()];
         s.starred = doc.starred;
         s.in_trash = false;
         ++s.copies;
     }
     for (const model::Doc& doc : data.trash) {
-        DocState& s = out[doc.title];
+        DocState& s = out[doc.title.str()];
         s.starred = doc.starred;
         s.in_trash = true;
         ++s.copies;

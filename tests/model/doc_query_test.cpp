@@ -320,7 +320,7 @@ TEST(CountCategories, ParallelCountsEqualOneWalk) {
     std::sort(counts.begin(), counts.end());
     std::map<std::string_view, int> walked;
     for (const Doc& d : docs)
-        ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type];
+        ++walked[d.type.empty() || d.type == " " ? std::string_view("Chưa phân loại") : d.type.view()];
     EXPECT_EQ(counts, (std::vector<std::pair<std::string_view, int>>(walked.begin(), walked.end())));
     const DocsSummary summary = summarize_docs(docs);
     EXPECT_EQ(summary.starred, static_cast<std::size_t>(std::count_if(

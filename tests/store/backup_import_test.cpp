@@ -241,8 +241,8 @@ TEST(CombineImported, MergeAndReplaceRules) {
         EXPECT_EQ(r->skipped, row.summary.skipped);
         EXPECT_EQ(r->trash_imported, row.summary.trash_imported);
         std::vector<std::string> docs, trash, rels;
-        for (auto& d : job.data.docs) docs.push_back(d.id);
-        for (auto& d : job.data.trash) trash.push_back(d.id);
+        for (auto& d : job.data.docs) docs.push_back(d.id.str());
+        for (auto& d : job.data.trash) trash.push_back(d.id.str());
         for (auto& x : job.data.relations) rels.push_back(x.id);
         EXPECT_EQ(docs, row.docs);
         EXPECT_EQ(trash, row.trash);

@@ -73,7 +73,7 @@ TEST(DataJson, WritesExactBytes) {
                   "\"createdAt\":\"c\"}]}");
 
     std::string escaped;
-    append_json_string(escaped, sample_doc().title + sample_doc().note + "\x7f");
+    append_json_string(escaped, sample_doc().title.str() + sample_doc().note.str() + "\x7f");
     EXPECT_EQ(escaped, "\"Quyết định về việc \\\"A\\\"\\\\B\\n\\t/ctl\\u0001\\u001f\\b\\f\\r\x7f\"");
 }
 
@@ -277,6 +277,34 @@ TEST(ParseData, LargeListsReadAsAWhole) {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error(), row.error);
         }
+    }
+}
+
+// Texts that documents repeat are read into one block, read alone or in parts; their own
+// texts are not.
+TEST(ParseData, RepeatedTextsAreHeldOnce) {
+    for (int count : {3, 9000}) {
+        SCOPED_TRACE(count);
+        Data data;
+        for (int i = 0; i < count; ++i) {
+            Doc d = sample_doc();
+            d.id = "doc_" + std::to_string(i);
+            d.title = "Tiêu đề " + std::to_string(i) + std::string(300, 'a');
+            data.docs.push_back(d);
+        }
+        auto r = parse_data(data_to_json(data));
+        ASSERT_TRUE(r.ok()) << r.error();
+        ASSERT_EQ(r->docs.size(), data.docs.size());
+        const Doc& first = r->docs.front();
+        const Doc& last = r->docs.back();
+        for (auto field : {&Doc::type, &Doc::field, &Doc::issuer, &Doc::signer, &Doc::position, &Doc::date,
+                           &Doc::updatedAt}) {
+            ASSERT_FALSE((first.*field).empty());
+            EXPECT_EQ((first.*field).data(), (last.*field).data());
+        }
+        EXPECT_EQ(first.fileType->data(), last.fileType->data());
+        EXPECT_NE(first.note.data(), last.note.data());
+        EXPECT_TRUE(*r == data);
     }
 }
 

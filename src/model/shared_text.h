@@ -1,0 +1,141 @@
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kavelo::model {
+
+// An immutable UTF-8 text in one heap block shared by its copies: eight bytes where a
+// std::string takes 32, and one block where a record's copies would each hold their own.
+// The empty text holds no block. Texts made by `pooled` are looked up in one process-wide
+// pool first, so that every document naming the same issuer, type or date holds that text
+// once; a pooled block leaves the pool with its last holder.
+//
+// Copies may be made, read and dropped on any thread; a text is changed only by assigning
+// another to it.
+class SharedText {
+public:
+    SharedText() noexcept = default;
+    SharedText(std::string_view s);  // NOLINT: converts as a std::string does
+    SharedText(const std::string& s) : SharedText(std::string_view(s)) {}
+    SharedText(const char* s) : SharedText(std::string_view(s)) {}
+    SharedText(std::nullptr_t) = delete;
+    SharedText(const SharedText& other) noexcept;
+    SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    SharedText& operator=(const SharedText& other) noexcept;
+    SharedText& operator=(SharedText&& other) noexcept;
+    SharedText& operator=(std::string_view s) { return *this = SharedText(s); }
+    SharedText& operator=(const std::string& s) { return *this = SharedText(std::string_view(s)); }
+    SharedText& operator=(const char* s) { return *this = SharedText(std::string_view(s)); }
+    ~SharedText() { release(); }
+
+    // The text from the pool, added to it when no holder has it yet.
+    static SharedText pooled(std::string_view s);
+
+    std::string_view view() const noexcept {
+        return block_ == nullptr ? std::string_view() : std::string_view(block_->bytes, block_->size);
+    }
+    operator std::string_view() const noexcept { return view(); }  // NOLINT
+    explicit operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+
+    const char* data() const noexcept { return block_ == nullptr ? "" : block_->bytes; }
+    const char* c_str() const noexcept { return data(); }
+    std::size_t size() const noexcept { return block_ == nullptr ? 0 : block_->size; }
+    std::size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return block_ == nullptr; }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    char operator[](std::size_t i) const noexcept { return data()[i]; }
+    char front() const noexcept { return data()[0]; }
+    char back() const noexcept { return data()[size() - 1]; }
+    void clear() noexcept {
+        release();
+        block_ = nullptr;
+    }
+
+    std::size_t find(std::string_view s, std::size_t from = 0) const noexcept { return view().find(s, from); }
+    std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
+    std::size_t rfind(std::string_view s, std::size_t from = std::string_view::npos) const noexcept {
+        return view().rfind(s, from);
+    }
+    bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
+    bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
+    std::string substr(std::size_t from, std::size_t count = std::string_view::npos) const {
+        return std::string(view().substr(from, count));
+    }
+    int compare(std::string_view s) const noexcept { return view().compare(s); }
+
+    // How many texts the pool holds: for tests.
+    static std::size_t pool_size();
+
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+        return a.block_ == b.block_ || a.view() == b.view();
+    }
+    friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const SharedText& a, const std::string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const SharedText& a, const char* b) noexcept { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) noexcept {
+        return a.view() <=> b.view();
+    }
+    friend std::strong_ordering operator<=>(const SharedText& a, std::string_view b) noexcept {
+        return a.view() <=> b;
+    }
+    friend std::strong_ordering operator<=>(const SharedText& a, const std::string& b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::strong_ordering operator<=>(const SharedText& a, const char* b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.view(); }
+
+private:
+    struct Block {
+        // Holders, with POOLED_BIT set on a block the pool lists.
+        std::atomic<std::uint32_t> refs;
+        std::uint32_t size;
+        char bytes[1];  // `size` bytes and a terminating zero
+    };
+    explicit SharedText(Block* block) noexcept : block_(block) {}
+    void release() noexcept;
+
+    Block* block_ = nullptr;
+
+    friend class TextPool;
+};
+
+// One reader's memo of pooled texts: a text it met before is found without the pool's lock,
+// so that threads reading one list side by side do not queue for the same few texts. It
+// forgets everything once it holds LIMIT texts.
+class SharedTextMemo {
+public:
+    static constexpr std::size_t LIMIT = 4096;
+    SharedText get(std::string_view s);
+
+private:
+    // Keys view the block their value holds.
+    std::unordered_map<std::string_view, SharedText> memo_;
+};
+
+inline std::string operator+(const SharedText& a, const SharedText& b) { return a.str() + b.str(); }
+inline std::string operator+(const std::string& a, const SharedText& b) { return a + std::string(b.view()); }
+inline std::string operator+(const SharedText& a, const std::string& b) { return std::string(a.view()) + b; }
+inline std::string operator+(const char* a, const SharedText& b) { return a + std::string(b.view()); }
+inline std::string operator+(const SharedText& a, const char* b) { return std::string(a.view()) + b; }
+inline std::string operator+(const SharedText& a, char b) { return std::string(a.view()) + b; }
+inline std::string operator+(char a, const SharedText& b) { return a + std::string(b.view()); }
+
+}  // namespace kavelo::model
+
+template <>
+struct std::hash<kavelo::model::SharedText> {
+    std::size_t operator()(const kavelo::model::SharedText& t) const noexcept {
+        return std::hash<std::string_view>()(t.view());
+    }
+};

@@ -1,0 +1,112 @@
+#include "model/shared_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kavelo::model {
+namespace {
+
+TEST(SharedText, ReadsAsTheTextItWasMadeFrom) {
+    const std::string with_zero("a\0b", 3);
+    const char* const texts[] = {"", "Quyết định", "x"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const SharedText s(t);
+        EXPECT_EQ(s.view(), t);
+        EXPECT_EQ(s.size(), std::string(t).size());
+        EXPECT_EQ(s.empty(), std::string(t).empty());
+        EXPECT_STREQ(s.c_str(), t);
+    }
+    EXPECT_EQ(SharedText(with_zero).view(), with_zero);
+    EXPECT_EQ(SharedText(with_zero).size(), 3u);
+}
+
+TEST(SharedText, ComparesAndOrdersByItsBytes) {
+    const SharedText a("Báo cáo"), b("Công văn"), a2(std::string("Báo cáo"));
+    EXPECT_EQ(a, a2);
+    EXPECT_NE(a, b);
+    EXPECT_LT(a, b);
+    EXPECT_EQ(a, "Báo cáo");
+    EXPECT_EQ(a, std::string("Báo cáo"));
+    EXPECT_EQ(std::string_view("Báo cáo"), a);
+    EXPECT_LT(a, std::string("Z"));
+    EXPECT_EQ(SharedText(), "");
+}
+
+TEST(SharedText, CopiesShareOneBlockAndOutliveTheOriginal) {
+    std::string long_text(200, 'x');
+    SharedText copy;
+    {
+        const SharedText original(long_text);
+        copy = original;
+        EXPECT_EQ(copy.data(), original.data());
+    }
+    EXPECT_EQ(copy.view(), long_text);
+    SharedText moved = std::move(copy);
+    EXPECT_EQ(moved.view(), long_text);
+    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from text is empty
+    moved = moved;              // self-assignment keeps the text
+    EXPECT_EQ(moved.view(), long_text);
+    moved = "short";
+    EXPECT_EQ(moved, "short");
+}
+
+TEST(SharedText, PooledTextsShareABlockThatGoesWithTheLastHolder) {
+    const std::string value = "Ủy ban nhân dân tỉnh Đắk Lắk (pool test)";
+    const std::size_t before = SharedText::pool_size();
+    {
+        const SharedText a = SharedText::pooled(value);
+        SharedText b = SharedText::pooled(std::string(value));
+        EXPECT_EQ(a.data(), b.data());
+        EXPECT_EQ(SharedText::pool_size(), before + 1);
+        // A text made without the pool is a block of its own.
+        EXPECT_NE(SharedText(value).data(), a.data());
+        b.clear();
+        EXPECT_EQ(SharedText::pool_size(), before + 1);
+    }
+    EXPECT_EQ(SharedText::pool_size(), before);
+    EXPECT_TRUE(SharedText::pooled("").empty());
+    EXPECT_EQ(SharedText::pool_size(), before);
+}
+
+// Threads pooling, copying and dropping the same few texts at once: every text reads back as
+// made, and the pool ends as it started (run under the sanitizers too).
+TEST(SharedText, PoolHoldsUnderThreadsThatShareTexts) {
+    const std::size_t before = SharedText::pool_size();
+    const std::vector<std::string> values = {"Quyết định", "Công văn", "2024-06-10", "Sở Tư pháp"};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<SharedText> held;
+            SharedTextMemo memo;
+            for (int i = 0; i < 20'000; ++i) {
+                const std::string& v = values[(i + t) % values.size()];
+                SharedText s = (i % 2 == 0) ? SharedText::pooled(v) : memo.get(v);
+                if (s != v) ++wrong[t];
+                if (i % 3 == 0) held.push_back(s);
+                if (held.size() > 16) held.erase(held.begin(), held.begin() + 8);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(wrong[t], 0);
+    EXPECT_EQ(SharedText::pool_size(), before);
+}
+
+TEST(SharedTextMemo, FindsThePooledBlockAndForgetsPastItsLimit) {
+    SharedTextMemo memo;
+    const SharedText a = memo.get("Hành chính");
+    EXPECT_EQ(memo.get("Hành chính").data(), a.data());
+    EXPECT_EQ(SharedText::pooled("Hành chính").data(), a.data());
+    for (std::size_t i = 0; i < SharedTextMemo::LIMIT + 10; ++i) memo.get("value " + std::to_string(i));
+    // Past its limit the memo starts again; the text is still the pool's one.
+    EXPECT_EQ(memo.get("Hành chính").data(), a.data());
+}
+
+}  // namespace
+}  // namespace kavelo::model
