@@ -94,8 +94,14 @@ std::optional<char32_t> decode(std::string_view s, std::size_t& pos) {
 }  // namespace
 
 std::string fold_accents(std::string_view text) {
-    const FoldTable& table = fold_table();
     std::string out;
+    fold_accents_into(text, out);
+    return out;
+}
+
+void fold_accents_into(std::string_view text, std::string& out) {
+    const FoldTable& table = fold_table();
+    out.clear();
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -107,11 +113,13 @@ std::string fold_accents(std::string_view text) {
         }
         const std::optional<char32_t> cp = decode(text, pos);
         const std::optional<std::size_t> slot = cp ? table_slot(*cp) : std::nullopt;
-        if (!slot || !table.entries[*slot].usable) return fold_accents_unicode(text);
+        if (!slot || !table.entries[*slot].usable) {
+            out = fold_accents_unicode(text);
+            return;
+        }
         const Entry& e = table.entries[*slot];
         out.append(e.bytes, e.size);
     }
-    return out;
 }
 
 std::string fold_accents_unicode(std::string_view text) {

@@ -11,6 +11,9 @@ namespace kavelo::model {
 // always that of fold_accents_unicode.
 std::string fold_accents(std::string_view text);
 
+// The same into `out`, which it replaces: a caller folding many texts reuses one buffer.
+void fold_accents_into(std::string_view text, std::string& out);
+
 // The same folding computed through the Unicode functions for any text.
 std::string fold_accents_unicode(std::string_view text);
 

@@ -8,14 +8,20 @@
 namespace kavelo::model {
 namespace {
 
-std::string build(const Doc& doc) {
-    std::string joined;
+// The joined text of the parts, in `joined`.
+void join_parts(const Doc& doc, std::string& joined) {
+    joined.clear();
     for (const SharedText* part :
          {&doc.title, &doc.code, &doc.issuer, &doc.signer, &doc.position, &doc.note}) {
         if (part->empty()) continue;
         if (!joined.empty()) joined += ' ';
-        joined += *part;
+        joined += part->view();
     }
+}
+
+std::string build(const Doc& doc) {
+    std::string joined;
+    join_parts(doc, joined);
     return fold_accents(joined);
 }
 
@@ -24,7 +30,14 @@ constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
 
 }  // namespace
 
-void rebuild_search_text(Doc& doc) { doc.cached_search_text = build(doc); }
+void rebuild_search_text(Doc& doc) {
+    // Built in buffers each thread keeps, so that only the text itself stays on the heap,
+    // with no freed temporaries between the texts of a million documents.
+    thread_local std::string joined, folded;
+    join_parts(doc, joined);
+    fold_accents_into(joined, folded);
+    doc.cached_search_text = SharedText(folded);
+}
 
 std::string doc_search_text(const Doc& doc) {
     return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text.str();

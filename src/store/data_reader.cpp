@@ -119,20 +119,30 @@ private:
     }
 
     // A JSON string at pos_ (which holds '"').
-    std::string read_string_token() {
+    std::string read_string_token() { return std::string(read_string_view()); }
+
+    // The same, as a view: of the text itself when the string holds no escape, else of this
+    // reader's scratch buffer, valid until the next string is read. Records keep their texts
+    // without a temporary copy on the heap for each.
+    std::string_view read_string_view() {
         ++pos_;
-        std::string out;
+        const std::size_t start = pos_;
+        std::string& out = scratch_;
+        bool escaped = false;
         std::size_t run = pos_;
         while (true) {
             skip_plain_ascii();
             if (pos_ >= s_.size()) fail("EOF while parsing a string");
             unsigned char c = static_cast<unsigned char>(s_[pos_]);
             if (c == '"') {
-                out.append(s_.data() + run, pos_ - run);
                 ++pos_;
+                if (!escaped) return s_.substr(start, pos_ - 1 - start);
+                out.append(s_.data() + run, pos_ - 1 - run);
                 return out;
             }
             if (c == '\\') {
+                if (!escaped) out.clear();
+                escaped = true;
                 out.append(s_.data() + run, pos_ - run);
                 ++pos_;
                 read_escape(out);
@@ -325,9 +335,21 @@ private:
         }
     }
 
-    std::string read_text() {
+    std::string read_text() { return std::string(read_text_view()); }
+
+    std::string_view read_text_view() {
         if (peek() != '"') wrong_type("a string");
-        return read_string_token();
+        return read_string_view();
+    }
+
+    model::SharedText read_shared_text() { return model::SharedText(read_text_view()); }
+
+    std::optional<model::SharedText> read_optional_shared_text() {
+        if (peek() == 'n') {
+            expect_literal("null");
+            return std::nullopt;
+        }
+        return read_shared_text();
     }
 
     std::optional<std::string> read_optional_text() {
@@ -339,7 +361,7 @@ private:
     }
 
     // A text many documents repeat (a type, an issuer, a date), held once in memory.
-    model::SharedText read_pooled_text() { return pooled_.get(read_text()); }
+    model::SharedText read_pooled_text() { return pooled_.get(read_text_view()); }
 
     std::optional<model::SharedText> read_optional_pooled_text() {
         if (peek() == 'n') {
@@ -449,13 +471,13 @@ private:
         read_record("struct Doc", NAMES, 17, [&](std::size_t i) {
             switch (i) {
                 case 0:
-                    d.id = read_text();
+                    d.id = read_shared_text();
                     break;
                 case 1:
-                    d.code = read_text();
+                    d.code = read_shared_text();
                     break;
                 case 2:
-                    d.title = read_text();
+                    d.title = read_shared_text();
                     break;
                 case 3:
                     d.type = read_pooled_text();
@@ -476,7 +498,7 @@ private:
                     d.date = read_pooled_text();
                     break;
                 case 9:
-                    d.note = read_text();
+                    d.note = read_shared_text();
                     break;
                 case 10:
                     d.starred = read_bool();
@@ -488,7 +510,7 @@ private:
                     d.hasFile = read_bool();
                     break;
                 case 13:
-                    d.fileName = read_optional_text();
+                    d.fileName = read_optional_shared_text();
                     break;
                 case 14:
                     d.fileType = read_optional_pooled_text();
@@ -635,6 +657,7 @@ private:
     std::string_view s_;
     std::size_t pos_ = 0;
     model::SharedTextMemo pooled_;  // this reader's repeated texts
+    std::string scratch_;           // a string with escapes, as read
     int depth_ = 0;
 };
 
