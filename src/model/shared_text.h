@@ -38,8 +38,9 @@ public:
     // The text from the pool, added to it when no holder has it yet.
     static SharedText pooled(std::string_view s);
 
+    // Never a null pointer, as a std::string's data() never is.
     std::string_view view() const noexcept {
-        return block_ == nullptr ? std::string_view() : std::string_view(block_->bytes, block_->size);
+        return block_ == nullptr ? std::string_view("", 0) : std::string_view(block_->bytes, block_->size);
     }
     operator std::string_view() const noexcept { return view(); }  // NOLINT
     explicit operator std::string() const { return std::string(view()); }

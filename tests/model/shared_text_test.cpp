@@ -35,6 +35,7 @@ TEST(SharedText, ComparesAndOrdersByItsBytes) {
     EXPECT_EQ(std::string_view("Báo cáo"), a);
     EXPECT_LT(a, std::string("Z"));
     EXPECT_EQ(SharedText(), "");
+    EXPECT_NE(SharedText().view().data(), nullptr);  // safe to hand to memcpy
 }
 
 TEST(SharedText, CopiesShareOneBlockAndOutliveTheOriginal) {
