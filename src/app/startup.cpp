@@ -106,9 +106,11 @@ PreparedStore prepare_store(const fs::path& data_dir) {
     const std::size_t total = data.docs.size() + data.trash.size();
     model::run_in_chunks(total, model::chunk_count(total, SEARCH_TEXT_PARALLEL_MIN_DOCS),
                          [&](std::size_t, std::size_t begin, std::size_t end) {
+                             model::SharedTextSlab slab;
                              for (std::size_t i = begin; i < end; ++i) {
                                  model::rebuild_search_text(
-                                     i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()]);
+                                     i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()],
+                                     slab);
                              }
                          });
     // Lists read one entry at a time may hold room for more; the reader's buffers are gone,

@@ -28,15 +28,21 @@ std::string build(const Doc& doc) {
 // Lists at least this long build their arena on several threads.
 constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
 
-}  // namespace
-
-void rebuild_search_text(Doc& doc) {
-    // Built in buffers each thread keeps, so that only the text itself stays on the heap,
-    // with no freed temporaries between the texts of a million documents.
+// The folded text of `doc`, in a buffer the thread keeps: only the text itself is left on the
+// heap, with no freed temporaries between the texts of a million documents.
+std::string_view folded_text(const Doc& doc) {
     thread_local std::string joined, folded;
     join_parts(doc, joined);
     fold_accents_into(joined, folded);
-    doc.cached_search_text = SharedText(folded);
+    return folded;
+}
+
+}  // namespace
+
+void rebuild_search_text(Doc& doc) { doc.cached_search_text = SharedText(folded_text(doc)); }
+
+void rebuild_search_text(Doc& doc, SharedTextSlab& slab) {
+    doc.cached_search_text = slab.make(folded_text(doc));
 }
 
 std::string doc_search_text(const Doc& doc) {

@@ -13,6 +13,8 @@ namespace kavelo::model {
 // Rebuilds doc.cached_search_text: the non-empty texts among title, code, issuer, signer,
 // position and note, joined by single blanks, then folded.
 void rebuild_search_text(Doc& doc);
+// The same for one of many documents: the text goes into `slab`.
+void rebuild_search_text(Doc& doc, SharedTextSlab& slab);
 
 // The cached text when set, otherwise a freshly built one (the doc is not changed).
 std::string doc_search_text(const Doc& doc);

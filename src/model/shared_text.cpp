@@ -1,6 +1,7 @@
 #include "model/shared_text.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -12,8 +13,11 @@
 namespace kavelo::model {
 namespace {
 
-// A holder count at or above this cannot be reached: the bit marks a pooled block.
+// Holder counts stay far below these bits: they mark a pooled block and one in a slab.
 constexpr std::uint32_t POOLED_BIT = 0x8000'0000u;
+constexpr std::uint32_t SLAB_BIT = 0x4000'0000u;
+constexpr std::uint32_t FLAG_BITS = POOLED_BIT | SLAB_BIT;
+constexpr std::size_t BLOCK_HEADER = 2 * sizeof(std::uint32_t);  // refs and size
 
 }  // namespace
 
@@ -62,7 +66,7 @@ public:
 
     static SharedText::Block* allocate(std::string_view s, std::uint32_t refs) {
         if (s.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
-        void* memory = ::operator new(offsetof(SharedText::Block, bytes) + s.size() + 1);
+        void* memory = ::operator new(BLOCK_HEADER + s.size() + 1);
         auto* block = static_cast<SharedText::Block*>(memory);
         new (&block->refs) std::atomic<std::uint32_t>(refs);
         block->size = static_cast<std::uint32_t>(s.size());
@@ -95,6 +99,49 @@ private:
     static constexpr std::size_t SHARDS = 64;
     std::array<Shard, SHARDS> shards_;
 };
+
+// The head of a slab: the count of its live texts, plus one while a SharedTextSlab fills it.
+// Slabs are aligned to their size, so a block finds its slab from its own address.
+struct SharedTextSlab::Slab {
+    std::atomic<std::size_t> live{1};
+
+    static Slab* of(const void* block) {
+        return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(SLAB_BYTES - 1));
+    }
+    static Slab* make() { return new (::operator new(SLAB_BYTES, std::align_val_t(SLAB_BYTES))) Slab; }
+    void drop() noexcept {
+        if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Slab();
+            ::operator delete(this, std::align_val_t(SLAB_BYTES));
+        }
+    }
+};
+
+SharedText SharedTextSlab::make(std::string_view s) {
+    static_assert(offsetof(SharedText::Block, bytes) == BLOCK_HEADER);
+    static_assert(alignof(SharedText::Block) <= 4 && sizeof(Slab) % 4 == 0);
+    if (s.empty()) return SharedText();
+    if (s.size() > LARGEST) return SharedText(s);
+    const std::size_t need = (BLOCK_HEADER + s.size() + 1 + 3) & ~std::size_t{3};
+    if (slab_ == nullptr || used_ + need > SLAB_BYTES) {
+        retire();
+        slab_ = Slab::make();
+        used_ = (sizeof(Slab) + 3) & ~std::size_t{3};
+    }
+    auto* block = reinterpret_cast<SharedText::Block*>(reinterpret_cast<char*>(slab_) + used_);
+    new (&block->refs) std::atomic<std::uint32_t>(SLAB_BIT | 1u);
+    block->size = static_cast<std::uint32_t>(s.size());
+    std::memcpy(block->bytes, s.data(), s.size());
+    block->bytes[s.size()] = '\0';
+    used_ += need;
+    slab_->live.fetch_add(1, std::memory_order_relaxed);
+    return SharedText(block);
+}
+
+void SharedTextSlab::retire() noexcept {
+    if (slab_ != nullptr) slab_->drop();
+    slab_ = nullptr;
+}
 
 SharedText::SharedText(std::string_view s) {
     if (!s.empty()) block_ = TextPool::allocate(s, 1);
@@ -140,7 +187,7 @@ void SharedText::release() noexcept {
     if (block_ == nullptr) return;
     std::uint32_t refs = block_->refs.load(std::memory_order_relaxed);
     // Another holder stays: one fewer, without a lock.
-    while ((refs & ~POOLED_BIT) > 1) {
+    while ((refs & ~FLAG_BITS) > 1) {
         if (block_->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_release,
                                                std::memory_order_relaxed))
             return;
@@ -152,7 +199,10 @@ void SharedText::release() noexcept {
     }
     // The only holder: nobody else can reach the block.
     std::atomic_thread_fence(std::memory_order_acquire);
-    ::operator delete(block_);
+    if (refs & SLAB_BIT)
+        SharedTextSlab::Slab::of(block_)->drop();
+    else
+        ::operator delete(block_);
 }
 
 }  // namespace kavelo::model

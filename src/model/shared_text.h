@@ -109,6 +109,33 @@ private:
     Block* block_ = nullptr;
 
     friend class TextPool;
+    friend class SharedTextSlab;
+};
+
+// Makes texts for one thread that makes many of them at once (a reader of the data file, the
+// search texts of a whole list): their blocks are laid end to end in large slabs instead of
+// each taking an allocation of its own, which saves the allocator's header and rounding on
+// every one. A slab is freed with the last text in it; until then the room of texts already
+// dropped stays taken, so texts that are replaced one by one later are made the plain way.
+class SharedTextSlab {
+public:
+    SharedTextSlab() = default;
+    SharedTextSlab(const SharedTextSlab&) = delete;
+    SharedTextSlab& operator=(const SharedTextSlab&) = delete;
+    ~SharedTextSlab() { retire(); }
+
+    SharedText make(std::string_view s);
+
+    static constexpr std::size_t SLAB_BYTES = std::size_t{256} << 10;
+    // Longer texts get a block of their own.
+    static constexpr std::size_t LARGEST = SLAB_BYTES / 16;
+
+private:
+    struct Slab;
+    friend class SharedText;
+    void retire() noexcept;
+    Slab* slab_ = nullptr;
+    std::size_t used_ = 0;
 };
 
 // One reader's memo of pooled texts: a text it met before is found without the pool's lock,

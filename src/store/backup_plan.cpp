@@ -109,8 +109,9 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
     for (auto& item : kept_trash)
         next.trash.push_back(apply_staged_attachment(std::move(item.doc), item.attachment));
     for (auto& d : start.trash) next.trash.push_back(std::move(d));
-    for (auto& d : next.docs) model::rebuild_search_text(d);
-    for (auto& d : next.trash) model::rebuild_search_text(d);
+    model::SharedTextSlab slab;
+    for (auto& d : next.docs) model::rebuild_search_text(d, slab);
+    for (auto& d : next.trash) model::rebuild_search_text(d, slab);
 
     std::set<model::SharedText, std::less<>> active_ids;
     for (const auto& d : next.docs) active_ids.insert(d.id);

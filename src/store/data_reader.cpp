@@ -342,7 +342,7 @@ private:
         return read_string_view();
     }
 
-    model::SharedText read_shared_text() { return model::SharedText(read_text_view()); }
+    model::SharedText read_shared_text() { return slab_.make(read_text_view()); }
 
     std::optional<model::SharedText> read_optional_shared_text() {
         if (peek() == 'n') {
@@ -657,6 +657,7 @@ private:
     std::string_view s_;
     std::size_t pos_ = 0;
     model::SharedTextMemo pooled_;  // this reader's repeated texts
+    model::SharedTextSlab slab_;    // where its other texts go
     std::string scratch_;           // a string with escapes, as read
     int depth_ = 0;
 };

@@ -99,6 +99,48 @@ TEST(SharedText, PoolHoldsUnderThreadsThatShareTexts) {
     EXPECT_EQ(SharedText::pool_size(), before);
 }
 
+// Texts from a slab read back as made, outlive the slab maker and each other in any order,
+// and share their slab: texts made one after another sit end to end.
+TEST(SharedTextSlab, TextsOutliveTheirMakerInAnyOrder) {
+    std::vector<SharedText> texts;
+    std::vector<std::string> expected;
+    {
+        SharedTextSlab slab;
+        // Enough texts to fill several slabs, one too long for a slab, and an empty one.
+        for (int i = 0; i < 5000; ++i) {
+            expected.push_back("Văn bản số " + std::to_string(i) +
+                               std::string(static_cast<std::size_t>(i % 200), 'x'));
+            texts.push_back(slab.make(expected.back()));
+        }
+        expected.push_back(std::string(SharedTextSlab::LARGEST + 1, 'y'));
+        texts.push_back(slab.make(expected.back()));
+        expected.push_back("");
+        texts.push_back(slab.make(""));
+        // A block is the counts (8 bytes), the text and its zero, rounded up to 4 bytes.
+        const std::size_t step = (8 + texts[0].size() + 1 + 3) / 4 * 4;
+        EXPECT_EQ(texts[1].data(), texts[0].data() + step);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(texts[i].view(), expected[i]) << i;
+    // Copies keep a text whose slab lost every other one; dropping odd ones first, then the rest.
+    const SharedText kept = texts[10];
+    for (std::size_t i = 1; i < texts.size(); i += 2) texts[i].clear();
+    for (auto& t : texts) t.clear();
+    EXPECT_EQ(kept.view(), expected[10]);
+}
+
+// Texts of one slab dropped on other threads while its maker goes on filling it.
+TEST(SharedTextSlab, TextsMayBeDroppedOnOtherThreads) {
+    SharedTextSlab slab;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<SharedText> batch;
+        for (int i = 0; i < 2000; ++i) batch.push_back(slab.make("text " + std::to_string(i)));
+        std::thread dropper([moved = std::move(batch)]() mutable { moved.clear(); });
+        for (int i = 0; i < 2000; ++i)
+            EXPECT_EQ(slab.make("other " + std::to_string(i)).view(), "other " + std::to_string(i));
+        dropper.join();
+    }
+}
+
 TEST(SharedTextMemo, FindsThePooledBlockAndForgetsPastItsLimit) {
     SharedTextMemo memo;
     const SharedText a = memo.get("Hành chính");
