@@ -281,11 +281,14 @@ void refresh_ui(AppState& state, MainWindow& window, ListRebuild how) {
     window.set_field_choices(with_first(ALL_FIELDS, data.fields));
 
     rebuild_document_list(state, window, derived, how == ListRebuild::SAME_DATA);
-    // The derived facts now hold for this borrow, whatever `how` said.
-    refresh_category_lists(state, window, ListRebuild::SAME_DATA);
     window.set_type_list(to_list(data.types));
     window.set_field_list(to_list(data.fields));
-    refresh_trash_list(state, window, ListRebuild::SAME_DATA);
+    // The classification counts and the trash rows are built when their section is shown:
+    // a million documents make them costly, and nothing else shows them. The derived facts
+    // now hold for this borrow, whatever `how` said.
+    if (state.section == Section::CLASSIFICATION)
+        refresh_category_lists(state, window, ListRebuild::SAME_DATA);
+    if (state.section == Section::TRASH) refresh_trash_list(state, window, ListRebuild::SAME_DATA);
 }
 
 void reset_filters(AppState& state, MainWindow& window) {

@@ -267,14 +267,19 @@ TEST(DocumentList, SectionSwitchesSeeDocumentsChangedBetweenThem) {
         if (step.change) step.change(*f.app.state->borrow_mut());
         f.w.on_select_section(step.section);
         EXPECT_EQ(f.w.starred_count(), step.starred);
-        EXPECT_EQ(f.w.trash_rows_model().rowCount(), step.trash_rows);
         EXPECT_EQ(f.w.agency_choices().size(), step.agencies);
-        std::string categories;
-        for (const CategoryItem& row : f.w.category_rows_model().rows())
-            categories +=
-                (categories.empty() ? "" : ",") + row.name.toStdString() + ":" + std::to_string(row.count);
-        EXPECT_EQ(categories, step.categories);
         EXPECT_EQ(f.w.match_count(), step.matches);
+        // The trash rows and the classification counts are built when their section is shown.
+        if (step.section == 4) {
+            EXPECT_EQ(f.w.trash_rows_model().rowCount(), step.trash_rows);
+        }
+        if (step.section == 2) {
+            std::string categories;
+            for (const CategoryItem& row : f.w.category_rows_model().rows())
+                categories += (categories.empty() ? "" : ",") + row.name.toStdString() + ":" +
+                              std::to_string(row.count);
+            EXPECT_EQ(categories, step.categories);
+        }
     }
 }
 

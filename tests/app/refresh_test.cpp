@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,11 @@ TEST(RefreshUi, WritesEveryPropertyInItsOrder) {
         auto s = f.app.state->borrow_mut();
         refresh_ui(*s, f.w);
     }
+    // The overview is shown: the classification counts and the trash rows wait for their
+    // sections (below).
     std::vector<std::string> expected = head;
     for (const char* name : {"result_count", "page_number", "page_count", "document_rows", "empty_list_text",
-                             "category_rows", "type_list", "field_list", "trash_rows"}) {
+                             "type_list", "field_list"}) {
         expected.push_back(name);
     }
     EXPECT_EQ(recorder.writes(), expected);
@@ -97,6 +100,21 @@ TEST(RefreshUi, WritesEveryPropertyInItsOrder) {
     EXPECT_EQ(f.w.app_version(), qs("2.0.3"));
     EXPECT_EQ(f.w.document_count(), 1);
     EXPECT_EQ(f.w.trash_count(), 1);
+    for (const auto& [section, list] :
+         {std::pair{Section::CLASSIFICATION, "category_rows"}, std::pair{Section::TRASH, "trash_rows"}}) {
+        SCOPED_TRACE(list);
+        testing::WriteRecorder shown(f.w);
+        {
+            auto s = f.app.state->borrow_mut();
+            s->section = section;
+            refresh_ui(*s, f.w);
+        }
+        const std::vector<std::string> writes = shown.writes();
+        EXPECT_EQ(writes.back(), list);
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "category_rows") +
+                      std::count(writes.begin(), writes.end(), "trash_rows"),
+                  1);
+    }
 }
 
 TEST(RefreshUi, ResultCountIsWrittenOnlyByTheShownSectionsList) {
@@ -245,13 +263,13 @@ TEST(TrashList, RowsShowTheStoredDeletionTimeOrADash) {
     with_time.type = "Biên bản";
     model::Doc without = testing::make_doc("t2", "Công văn");
     f.set_docs({}, {with_time, without});
+    f.w.on_select_section(4);
     const std::vector<TrashItem>& rows = f.w.trash_rows_model().rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (TrashItem{qs("12/BB"), qs("2024-05-06T07:08:09.123Z"), qs("Biên bản"), qs("t1"),
                                   qs("Biên bản")}));
     EXPECT_EQ(rows[1].deleted_at, qs("---"));
     // The trash search uses the documents' search text even before it was cached.
-    f.w.on_select_section(4);
     f.w.on_search_changed(qs("cong van"));
     ASSERT_EQ(f.w.trash_rows_model().rows().size(), 1u);
     EXPECT_EQ(f.w.trash_rows_model().rows()[0].id, qs("t2"));
