@@ -363,6 +363,14 @@ private:
     // A text many documents repeat (a type, an issuer, a date), held once in memory.
     model::SharedText read_pooled_text() { return pooled_.get(read_text_view()); }
 
+    // A time stamp: mostly one of its own, but documents saved or trashed together share one,
+    // so a stamp equal to the previous document's is that one's text.
+    model::SharedText read_stamp(model::SharedText& last) {
+        const std::string_view s = read_text_view();
+        if (s != last.view()) last = slab_.make(s);
+        return last;
+    }
+
     std::optional<model::SharedText> read_optional_pooled_text() {
         if (peek() == 'n') {
             expect_literal("null");
@@ -516,10 +524,15 @@ private:
                     d.fileType = read_optional_pooled_text();
                     break;
                 case 15:
-                    d.updatedAt = read_pooled_text();
+                    d.updatedAt = read_stamp(last_updated_);
                     break;
                 case 16:
-                    d.deletedAt = read_optional_pooled_text();
+                    if (peek() == 'n') {
+                        expect_literal("null");
+                        d.deletedAt = std::nullopt;
+                    } else {
+                        d.deletedAt = read_stamp(last_deleted_);
+                    }
                     break;
             }
         });
@@ -658,7 +671,8 @@ private:
     std::size_t pos_ = 0;
     model::SharedTextMemo pooled_;  // this reader's repeated texts
     model::SharedTextSlab slab_;    // where its other texts go
-    std::string scratch_;           // a string with escapes, as read
+    model::SharedText last_updated_, last_deleted_;
+    std::string scratch_;  // a string with escapes, as read
     int depth_ = 0;
 };
 

@@ -290,6 +290,8 @@ TEST(ParseData, RepeatedTextsAreHeldOnce) {
             Doc d = sample_doc();
             d.id = "doc_" + std::to_string(i);
             d.title = "Tiêu đề " + std::to_string(i) + std::string(300, 'a');
+            // Saved in twos: a stamp is shared with the neighbour saved with it.
+            d.updatedAt = "2024-06-10T07:05:09." + std::to_string(100 + i / 2) + "Z";
             data.docs.push_back(d);
         }
         auto r = parse_data(data_to_json(data));
@@ -297,13 +299,14 @@ TEST(ParseData, RepeatedTextsAreHeldOnce) {
         ASSERT_EQ(r->docs.size(), data.docs.size());
         const Doc& first = r->docs.front();
         const Doc& last = r->docs.back();
-        for (auto field : {&Doc::type, &Doc::field, &Doc::issuer, &Doc::signer, &Doc::position, &Doc::date,
-                           &Doc::updatedAt}) {
+        for (auto field : {&Doc::type, &Doc::field, &Doc::issuer, &Doc::signer, &Doc::position, &Doc::date}) {
             ASSERT_FALSE((first.*field).empty());
             EXPECT_EQ((first.*field).data(), (last.*field).data());
         }
         EXPECT_EQ(first.fileType->data(), last.fileType->data());
         EXPECT_NE(first.note.data(), last.note.data());
+        EXPECT_EQ(r->docs[0].updatedAt.data(), r->docs[1].updatedAt.data());
+        EXPECT_NE(r->docs[1].updatedAt.data(), r->docs[2].updatedAt.data());
         EXPECT_TRUE(*r == data);
     }
 }
