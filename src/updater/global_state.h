@@ -2,7 +2,8 @@
 
 namespace kavelo::updater {
 
-// True once global_init() has succeeded (private to the updater library).
+// True once global_init() has succeeded; where it may run on any thread, it is run first
+// when it has not been (private to the updater library).
 bool global_init_done();
 
 }  // namespace kavelo::updater

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "updater/build_settings.h"
 #include "updater/global_state.h"
@@ -19,6 +20,8 @@ std::string built_in_manifest_url() { return build::MANIFEST_URL; }
 std::string built_in_public_key() { return build::PUBLIC_KEY; }
 
 Status global_init() {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     if (g_initialised.load()) return {};
     if (sodium_init() < 0) return Status::failure("Không khởi tạo được thư viện mã hóa (libsodium).");
     CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -29,6 +32,11 @@ Status global_init() {
     return {};
 }
 
-bool global_init_done() { return g_initialised.load(); }
+bool global_init_done() { return g_initialised.load() || (init_from_any_thread() && global_init().ok()); }
+
+bool init_from_any_thread() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && (info->features & CURL_VERSION_THREADSAFE) != 0;
+}
 
 }  // namespace kavelo::updater

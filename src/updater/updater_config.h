@@ -49,9 +49,12 @@ struct UpdaterConfig {
 };
 
 // Initialises the HTTPS client and the crypto library once for the whole process.
-// Call it from main before any thread starts (libcurl's global set-up is not
-// thread-safe); the updater functions fail with an error text when it was not called
-// or failed.
+// Once done it does nothing more. Where libcurl's global set-up is not thread-safe
+// (init_from_any_thread() false), call it from main before any thread starts: the updater
+// functions then fail with an error text when it was not called or failed. Otherwise they
+// run it themselves on first use, so that a start that checks for no update never loads
+// the TLS library.
 Status global_init();
+bool init_from_any_thread();
 
 }  // namespace kavelo::updater
