@@ -42,8 +42,8 @@ Result<store::PendingAttachment> stage_picked_file(const AppState& state, const 
 // The attachment fields of a document, put back when the save that changed them failed.
 struct AttachmentFields {
     bool hasFile = false;
-    std::optional<model::SharedText> fileName;
-    std::optional<model::SharedText> fileType;
+    model::OptionalText fileName;
+    model::OptionalText fileType;
 };
 
 AttachmentFields attachment_fields_of(const model::Doc& doc) {

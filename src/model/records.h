@@ -25,10 +25,10 @@ struct Doc {
     SharedText position;
     SharedText date;  // "%Y-%m-%d" or empty
     SharedText note;
-    std::optional<SharedText> fileName;
-    std::optional<SharedText> fileType;
+    OptionalText fileName;
+    OptionalText fileType;
     SharedText updatedAt;
-    std::optional<SharedText> deletedAt;
+    OptionalText deletedAt;
     // Accent-folded search text; memory only, never written.
     SharedText cached_search_text;
     bool starred = false;

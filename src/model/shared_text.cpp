@@ -143,16 +143,18 @@ void SharedTextSlab::retire() noexcept {
     slab_ = nullptr;
 }
 
+constinit SharedText::Block SharedText::ABSENT{{0}, 0, {0}};
+
 SharedText::SharedText(std::string_view s) {
     if (!s.empty()) block_ = TextPool::allocate(s, 1);
 }
 
 SharedText::SharedText(const SharedText& other) noexcept : block_(other.block_) {
-    if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (counted()) block_->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {
-    if (other.block_ != nullptr) other.block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (other.counted()) other.block_->refs.fetch_add(1, std::memory_order_relaxed);
     release();
     block_ = other.block_;
     return *this;
@@ -184,7 +186,7 @@ SharedText SharedTextMemo::get(std::string_view s) {
 std::size_t SharedText::pool_size() { return TextPool::instance().size(); }
 
 void SharedText::release() noexcept {
-    if (block_ == nullptr) return;
+    if (!counted()) return;
     std::uint32_t refs = block_->refs.load(std::memory_order_relaxed);
     // Another holder stays: one fewer, without a lock.
     while ((refs & ~FLAG_BITS) > 1) {

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ public:
     const char* c_str() const noexcept { return data(); }
     std::size_t size() const noexcept { return block_ == nullptr ? 0 : block_->size; }
     std::size_t length() const noexcept { return size(); }
-    bool empty() const noexcept { return block_ == nullptr; }
+    bool empty() const noexcept { return size() == 0; }
     const char* begin() const noexcept { return data(); }
     const char* end() const noexcept { return data() + size(); }
     char operator[](std::size_t i) const noexcept { return data()[i]; }
@@ -105,11 +106,83 @@ private:
     };
     explicit SharedText(Block* block) noexcept : block_(block) {}
     void release() noexcept;
+    // Blocks without a count: none, or the mark OptionalText uses for "no text", which
+    // reads as the empty text.
+    bool counted() const noexcept { return block_ != nullptr && block_ != &ABSENT; }
+    static constinit Block ABSENT;
 
     Block* block_ = nullptr;
 
     friend class TextPool;
     friend class SharedTextSlab;
+    friend class OptionalText;
+};
+
+// A text that may be absent, with std::optional<SharedText>'s interface in the eight bytes
+// of a SharedText (the optional's flag and padding would double them). "Present and empty"
+// and "absent" stay apart, as the data file's "" and null do.
+class OptionalText {
+public:
+    OptionalText() noexcept : text_(&SharedText::ABSENT) {}
+    OptionalText(std::nullopt_t) noexcept : OptionalText() {}             // NOLINT
+    OptionalText(SharedText text) noexcept : text_(std::move(text)) {}    // NOLINT
+    OptionalText(std::string_view s) : text_(s) {}                        // NOLINT
+    OptionalText(const std::string& s) : text_(std::string_view(s)) {}    // NOLINT
+    OptionalText(const char* s) : text_(std::string_view(s)) {}           // NOLINT
+    OptionalText(const std::optional<std::string>& s) : OptionalText() {  // NOLINT
+        if (s) text_ = SharedText(std::string_view(*s));
+    }
+    OptionalText(const OptionalText&) noexcept = default;
+    OptionalText& operator=(const OptionalText&) noexcept = default;
+    // A moved-from OptionalText holds no text.
+    OptionalText(OptionalText&& other) noexcept : text_(std::move(other.text_)) {
+        other.text_.block_ = &SharedText::ABSENT;
+    }
+    OptionalText& operator=(OptionalText&& other) noexcept {
+        if (this != &other) {
+            text_ = std::move(other.text_);
+            other.text_.block_ = &SharedText::ABSENT;
+        }
+        return *this;
+    }
+    OptionalText& operator=(std::nullopt_t) noexcept {
+        reset();
+        return *this;
+    }
+
+    bool has_value() const noexcept { return text_.block_ != &SharedText::ABSENT; }
+    explicit operator bool() const noexcept { return has_value(); }
+    const SharedText& operator*() const noexcept { return text_; }
+    const SharedText* operator->() const noexcept { return &text_; }
+    const SharedText& value() const {
+        if (!has_value()) throw std::bad_optional_access();
+        return text_;
+    }
+    SharedText value_or(std::string_view other) const { return has_value() ? text_ : SharedText(other); }
+    void reset() noexcept { text_ = SharedText(&SharedText::ABSENT); }
+    std::optional<std::string> to_optional_string() const {
+        return has_value() ? std::optional<std::string>(text_.str()) : std::nullopt;
+    }
+
+    friend bool operator==(const OptionalText& a, const OptionalText& b) noexcept {
+        return a.has_value() == b.has_value() && a.text_ == b.text_;
+    }
+    friend bool operator==(const OptionalText& a, std::nullopt_t) noexcept { return !a.has_value(); }
+    friend bool operator==(const OptionalText& a, std::string_view b) noexcept {
+        return a.has_value() && a.text_ == b;
+    }
+    friend bool operator==(const OptionalText& a, const std::string& b) noexcept {
+        return a.has_value() && a.text_ == b;
+    }
+    friend bool operator==(const OptionalText& a, const char* b) noexcept {
+        return a.has_value() && a.text_ == b;
+    }
+    friend bool operator==(const OptionalText& a, const std::optional<std::string>& b) noexcept {
+        return a.has_value() == b.has_value() && (!b || a.text_ == *b);
+    }
+
+private:
+    SharedText text_;
 };
 
 // Makes texts for one thread that makes many of them at once (a reader of the data file, the

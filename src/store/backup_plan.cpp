@@ -30,7 +30,7 @@ Doc apply_staged_attachment(Doc doc, const std::optional<StagedAttachment>& atta
     doc.hasFile = attachment.has_value();
     doc.fileName = attachment ? std::optional<std::string>(attachment->file_name) : std::nullopt;
     doc.fileType =
-        attachment ? std::optional(model::SharedText::pooled(attachment->file_type)) : std::nullopt;
+        attachment ? model::OptionalText(model::SharedText::pooled(attachment->file_type)) : std::nullopt;
     return doc;
 }
 

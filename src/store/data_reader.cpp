@@ -344,7 +344,7 @@ private:
 
     model::SharedText read_shared_text() { return slab_.make(read_text_view()); }
 
-    std::optional<model::SharedText> read_optional_shared_text() {
+    model::OptionalText read_optional_shared_text() {
         if (peek() == 'n') {
             expect_literal("null");
             return std::nullopt;
@@ -371,7 +371,7 @@ private:
         return last;
     }
 
-    std::optional<model::SharedText> read_optional_pooled_text() {
+    model::OptionalText read_optional_pooled_text() {
         if (peek() == 'n') {
             expect_literal("null");
             return std::nullopt;

@@ -158,7 +158,7 @@ void key(Sink& out, const char (&literal)[N]) {
 }
 
 template <class Sink>
-void optional_string(Sink& out, const std::optional<model::SharedText>& s) {
+void optional_string(Sink& out, const model::OptionalText& s) {
     if (s)
         out.put_string(*s);
     else

@@ -141,6 +141,42 @@ TEST(SharedTextSlab, TextsMayBeDroppedOnOtherThreads) {
     }
 }
 
+// "No text" and "an empty text" stay apart through copies, moves and comparisons, as the
+// data file's null and "" do.
+TEST(OptionalText, KeepsAbsentApartFromEmpty) {
+    static_assert(sizeof(OptionalText) == sizeof(SharedText));
+    const OptionalText absent, empty(""), text("qd.pdf"), from_null(std::optional<std::string>{});
+    EXPECT_FALSE(absent.has_value());
+    EXPECT_FALSE(from_null.has_value());
+    EXPECT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(*text, "qd.pdf");
+    EXPECT_EQ(absent, std::nullopt);
+    EXPECT_NE(empty, std::nullopt);
+    EXPECT_NE(absent, empty);
+    EXPECT_EQ(empty, "");
+    EXPECT_NE(absent, "");
+    EXPECT_EQ(text, std::optional<std::string>("qd.pdf"));
+    EXPECT_EQ(absent.value_or("x"), "x");
+    EXPECT_THROW((void)absent.value(), std::bad_optional_access);
+    EXPECT_EQ(absent.to_optional_string(), std::nullopt);
+    EXPECT_EQ(empty.to_optional_string(), std::optional<std::string>(""));
+
+    OptionalText copy = absent;
+    EXPECT_FALSE(copy.has_value());
+    copy = text;
+    EXPECT_EQ(copy, text);
+    OptionalText moved = std::move(copy);
+    EXPECT_EQ(moved, text);
+    EXPECT_FALSE(copy.has_value());  // NOLINT: a moved-from one holds no text
+    moved = std::nullopt;
+    EXPECT_FALSE(moved.has_value());
+    moved = OptionalText(empty);
+    EXPECT_EQ(moved, empty);
+    moved.reset();
+    EXPECT_EQ(moved, absent);
+}
+
 TEST(SharedTextMemo, FindsThePooledBlockAndForgetsPastItsLimit) {
     SharedTextMemo memo;
     const SharedText a = memo.get("Hành chính");
