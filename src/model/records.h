@@ -40,11 +40,11 @@ struct Doc {
 
 // A typed, directed link between two documents.
 struct Relation {
-    std::string id;
-    std::string from;
-    std::string to;
-    std::string type;
-    std::string createdAt;
+    SharedText id;
+    SharedText from;
+    SharedText to;
+    SharedText type;
+    SharedText createdAt;
 
     bool operator==(const Relation&) const = default;
 };

@@ -115,7 +115,7 @@ Result<ImportPlan> plan_import(const Data& current, ImportedBackup backup, Impor
 
     std::set<model::SharedText, std::less<>> active_ids;
     for (const auto& d : next.docs) active_ids.insert(d.id);
-    std::set<std::string> seen_relations;
+    std::set<model::SharedText, std::less<>> seen_relations;
     for (const auto& r : start.relations) seen_relations.insert(r.id);
     next.relations = std::move(start.relations);
     for (auto& r : backup.relations) {

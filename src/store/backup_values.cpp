@@ -136,7 +136,7 @@ std::optional<Doc> doc_from_value(const JsonValue& value, std::size_t index) {
 
 Result<Relation> relation_from_value(const JsonValue& value) {
     Relation r;
-    std::string* fields[] = {&r.id, &r.from, &r.to, &r.type, &r.createdAt};
+    model::SharedText* fields[] = {&r.id, &r.from, &r.to, &r.type, &r.createdAt};
     static constexpr const char* NAMES[] = {"id", "from", "to", "type", "createdAt"};
     if (value.is_object()) {
         for (std::size_t i = 0; i < 5; ++i) {

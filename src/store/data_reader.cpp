@@ -543,8 +543,18 @@ private:
         static constexpr std::string_view NAMES[] = {"id", "from", "to", "type", "createdAt"};
         Relation r;
         read_record("struct Relation", NAMES, 5, [&](std::size_t i) {
-            std::string* fields[] = {&r.id, &r.from, &r.to, &r.type, &r.createdAt};
-            *fields[i] = read_text();
+            switch (i) {
+                case 3:
+                    r.type = read_pooled_text();
+                    break;
+                case 4:
+                    r.createdAt = read_stamp(last_created_);
+                    break;
+                default: {
+                    model::SharedText* texts[] = {&r.id, &r.from, &r.to};
+                    *texts[i] = read_shared_text();
+                }
+            }
         });
         return r;
     }
@@ -671,7 +681,7 @@ private:
     std::size_t pos_ = 0;
     model::SharedTextMemo pooled_;  // this reader's repeated texts
     model::SharedTextSlab slab_;    // where its other texts go
-    model::SharedText last_updated_, last_deleted_;
+    model::SharedText last_updated_, last_deleted_, last_created_;
     std::string scratch_;  // a string with escapes, as read
     int depth_ = 0;
 };

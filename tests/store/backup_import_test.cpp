@@ -243,7 +243,7 @@ TEST(CombineImported, MergeAndReplaceRules) {
         std::vector<std::string> docs, trash, rels;
         for (auto& d : job.data.docs) docs.push_back(d.id.str());
         for (auto& d : job.data.trash) trash.push_back(d.id.str());
-        for (auto& x : job.data.relations) rels.push_back(x.id);
+        for (auto& x : job.data.relations) rels.push_back(x.id.str());
         EXPECT_EQ(docs, row.docs);
         EXPECT_EQ(trash, row.trash);
         EXPECT_EQ(rels, row.relations);
