@@ -160,12 +160,16 @@ int main(int argc, char** argv) {
             const double anon_ratio = idle_anon_kib / 1024.0 / mb;
             const double peak_ratio = peak_kib / 1024.0 / mb;
             const double memory_target = n <= 100'000 ? 2.5 : 1.8;
+            // The peak is held to 2.5x for a million documents; below that the toolkit's own
+            // memory, the same for any store, weighs too much for a ratio to mean anything.
+            const bool peak_judged = n >= 1'000'000;
             std::printf(
                 "idle memory             %8zu docs  resident %7.1f MB (%.2fx)  own %7.1f MB (%.2fx)  peak "
                 "%7.1f MB "
-                "(%.2fx)  data file %6.1f MB  target %.1fx, peak 2.5x  %s  load %s\n",
+                "(%.2fx)  data file %6.1f MB  target %.1fx%s  %s  load %s\n",
                 n, idle_kib / 1024.0, ratio, idle_anon_kib / 1024.0, anon_ratio, peak_kib / 1024.0,
-                peak_ratio, mb, memory_target, ratio <= memory_target && peak_ratio <= 2.5 ? "ok" : "HIGH",
+                peak_ratio, mb, memory_target, peak_judged ? ", peak 2.5x" : "",
+                ratio <= memory_target && (!peak_judged || peak_ratio <= 2.5) ? "ok" : "HIGH",
                 load_average().c_str());
         }
     }

@@ -164,11 +164,14 @@ QQuickItem* UiWindow::create(const QByteArray& qml) {
 
 void UiWindow::settle() {
     if (!quick_window_) return;
-    QCoreApplication::processEvents();
-    if (QQuickTest::qIsPolishScheduled(quick_window_)) {
+    // A polish may move items that then ask for another (a row's layout after its texts
+    // elide): wait until a round of events leaves none scheduled.
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+        if (!QQuickTest::qIsPolishScheduled(quick_window_)) return;
         EXPECT_TRUE(QQuickTest::qWaitForPolish(quick_window_));
     }
-    QCoreApplication::processEvents();
+    ADD_FAILURE() << "the window kept asking for polish";
 }
 
 std::vector<QQuickItem*> UiWindow::find_all(const QString& name, QQuickItem* under) const {
