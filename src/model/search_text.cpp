@@ -19,12 +19,6 @@ void join_parts(const Doc& doc, std::string& joined) {
     }
 }
 
-std::string build(const Doc& doc) {
-    std::string joined;
-    join_parts(doc, joined);
-    return fold_accents(joined);
-}
-
 // Lists at least this long build their arena on several threads.
 constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
 
@@ -46,7 +40,7 @@ void rebuild_search_text(Doc& doc, SharedTextSlab& slab) {
 }
 
 std::string doc_search_text(const Doc& doc) {
-    return doc.cached_search_text.empty() ? build(doc) : doc.cached_search_text.str();
+    return doc.cached_search_text.empty() ? std::string(folded_text(doc)) : doc.cached_search_text.str();
 }
 
 SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
@@ -63,7 +57,7 @@ SearchArena::SearchArena(const std::vector<Doc>& docs) : ends_(docs.size()) {
             const Doc& doc = docs[i];
             std::size_t length = doc.cached_search_text.size();
             if (length == 0) {
-                built[chunk].push_back(build(doc));
+                built[chunk].push_back(std::string(folded_text(doc)));
                 length = built[chunk].back().size();
             }
             total += length;

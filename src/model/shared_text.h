@@ -50,29 +50,19 @@ public:
     const char* data() const noexcept { return block_ == nullptr ? "" : block_->bytes; }
     const char* c_str() const noexcept { return data(); }
     std::size_t size() const noexcept { return block_ == nullptr ? 0 : block_->size; }
-    std::size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
-    const char* begin() const noexcept { return data(); }
-    const char* end() const noexcept { return data() + size(); }
-    char operator[](std::size_t i) const noexcept { return data()[i]; }
-    char front() const noexcept { return data()[0]; }
-    char back() const noexcept { return data()[size() - 1]; }
     void clear() noexcept {
         release();
         block_ = nullptr;
     }
 
     std::size_t find(std::string_view s, std::size_t from = 0) const noexcept { return view().find(s, from); }
-    std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
     std::size_t rfind(std::string_view s, std::size_t from = std::string_view::npos) const noexcept {
         return view().rfind(s, from);
     }
-    bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
-    bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
     std::string substr(std::size_t from, std::size_t count = std::string_view::npos) const {
         return std::string(view().substr(from, count));
     }
-    int compare(std::string_view s) const noexcept { return view().compare(s); }
 
     // How many texts the pool holds: for tests.
     static std::size_t pool_size();
@@ -227,16 +217,6 @@ private:
 inline std::string operator+(const SharedText& a, const SharedText& b) { return a.str() + b.str(); }
 inline std::string operator+(const std::string& a, const SharedText& b) { return a + std::string(b.view()); }
 inline std::string operator+(const SharedText& a, const std::string& b) { return std::string(a.view()) + b; }
-inline std::string operator+(const char* a, const SharedText& b) { return a + std::string(b.view()); }
 inline std::string operator+(const SharedText& a, const char* b) { return std::string(a.view()) + b; }
-inline std::string operator+(const SharedText& a, char b) { return std::string(a.view()) + b; }
-inline std::string operator+(char a, const SharedText& b) { return a + std::string(b.view()); }
 
 }  // namespace kavelo::model
-
-template <>
-struct std::hash<kavelo::model::SharedText> {
-    std::size_t operator()(const kavelo::model::SharedText& t) const noexcept {
-        return std::hash<std::string_view>()(t.view());
-    }
-};

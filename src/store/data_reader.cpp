@@ -344,20 +344,11 @@ private:
 
     model::SharedText read_shared_text() { return slab_.make(read_text_view()); }
 
-    model::OptionalText read_optional_shared_text() {
-        if (peek() == 'n') {
-            expect_literal("null");
-            return std::nullopt;
-        }
-        return read_shared_text();
-    }
-
-    std::optional<std::string> read_optional_text() {
-        if (peek() == 'n') {
-            expect_literal("null");
-            return std::nullopt;
-        }
-        return read_text();
+    // Moves past a `null` when one is next.
+    bool read_null() {
+        if (peek() != 'n') return false;
+        expect_literal("null");
+        return true;
     }
 
     // A text many documents repeat (a type, an issuer, a date), held once in memory.
@@ -369,14 +360,6 @@ private:
         const std::string_view s = read_text_view();
         if (s != last.view()) last = slab_.make(s);
         return last;
-    }
-
-    model::OptionalText read_optional_pooled_text() {
-        if (peek() == 'n') {
-            expect_literal("null");
-            return std::nullopt;
-        }
-        return read_pooled_text();
     }
 
     bool read_bool() {
@@ -518,21 +501,16 @@ private:
                     d.hasFile = read_bool();
                     break;
                 case 13:
-                    d.fileName = read_optional_shared_text();
+                    d.fileName = read_null() ? model::OptionalText() : read_shared_text();
                     break;
                 case 14:
-                    d.fileType = read_optional_pooled_text();
+                    d.fileType = read_null() ? model::OptionalText() : read_pooled_text();
                     break;
                 case 15:
                     d.updatedAt = read_stamp(last_updated_);
                     break;
                 case 16:
-                    if (peek() == 'n') {
-                        expect_literal("null");
-                        d.deletedAt = std::nullopt;
-                    } else {
-                        d.deletedAt = read_stamp(last_deleted_);
-                    }
+                    d.deletedAt = read_null() ? model::OptionalText() : read_stamp(last_deleted_);
                     break;
             }
         });

@@ -4,6 +4,6 @@ namespace kavelo::updater {
 
 // True once global_init() has succeeded; where it may run on any thread, it is run first
 // when it has not been (private to the updater library).
-bool global_init_done();
+bool ensure_global_init();
 
 }  // namespace kavelo::updater

@@ -57,7 +57,7 @@ namespace {
 
 FetchOutcome perform(const HttpsRequest& request, const BodySink& sink) {
     FetchOutcome out;
-    if (!global_init_done()) {
+    if (!ensure_global_init()) {
         out.stage = FetchStage::request;
         out.error = "HTTPS client not initialised";
         return out;

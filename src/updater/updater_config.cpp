@@ -32,7 +32,7 @@ Status global_init() {
     return {};
 }
 
-bool global_init_done() { return g_initialised.load() || (init_from_any_thread() && global_init().ok()); }
+bool ensure_global_init() { return g_initialised.load() || (init_from_any_thread() && global_init().ok()); }
 
 bool init_from_any_thread() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
