@@ -43,8 +43,9 @@ std::string host_path(const std::filesystem::path& path) {
     return path.string();
 }
 
-// Process-wide set-up for the updater: libcurl's global init, and no proxy between the
-// tests and their loopback server.
+// Process-wide set-up for the updater, as the program's main does it: libcurl's global init
+// up front only where it may not run on any thread (elsewhere the first request runs it, so
+// the tests go through that road), and no proxy between the tests and their loopback server.
 class UpdaterEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -52,6 +53,7 @@ public:
              {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
             unset_env(name);
         }
+        if (kavelo::updater::init_from_any_thread()) return;
         auto st = kavelo::updater::global_init();
         ASSERT_TRUE(st.ok()) << st.error();
     }
