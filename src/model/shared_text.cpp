@@ -13,11 +13,10 @@
 namespace kavelo::model {
 namespace {
 
-// Holder counts stay far below these bits: they mark a pooled block and one in a slab.
+// Holder counts stay far below this bit: it marks a pooled block.
 constexpr std::uint32_t POOLED_BIT = 0x8000'0000u;
-constexpr std::uint32_t SLAB_BIT = 0x4000'0000u;
-constexpr std::uint32_t FLAG_BITS = POOLED_BIT | SLAB_BIT;
-constexpr std::size_t BLOCK_HEADER = 2 * sizeof(std::uint32_t);  // refs and size
+constexpr std::size_t COUNT_BYTES = sizeof(std::uint32_t);  // before the head of a counted block
+constexpr std::size_t HEAD_BYTES = sizeof(std::uint32_t);   // the size
 
 }  // namespace
 
@@ -36,7 +35,7 @@ public:
         Shard& shard = shards_[hash % SHARDS];
         std::lock_guard lock(shard.mutex);
         if (auto it = shard.blocks.find(s); it != shard.blocks.end()) {
-            (*it)->refs.fetch_add(1, std::memory_order_relaxed);
+            (*it)->refs().fetch_add(1, std::memory_order_relaxed);
             return SharedText(*it);
         }
         SharedText::Block* block = allocate(s, POOLED_BIT | 1u);
@@ -46,13 +45,13 @@ public:
 
     // Drops the holder that believed itself the last; the block goes when it was.
     void release_last(SharedText::Block* block) {
-        const std::string_view s(block->bytes, block->size);
+        const std::string_view s(block->bytes, block->size());
         Shard& shard = shards_[std::hash<std::string_view>()(s) % SHARDS];
         std::unique_lock lock(shard.mutex);
-        if (block->refs.fetch_sub(1, std::memory_order_acq_rel) != (POOLED_BIT | 1u)) return;
+        if (block->refs().fetch_sub(1, std::memory_order_acq_rel) != (POOLED_BIT | 1u)) return;
         shard.blocks.erase(block);
         lock.unlock();
-        ::operator delete(block);
+        free_counted(block);
     }
 
     std::size_t size() {
@@ -65,14 +64,19 @@ public:
     }
 
     static SharedText::Block* allocate(std::string_view s, std::uint32_t refs) {
-        if (s.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
-        void* memory = ::operator new(BLOCK_HEADER + s.size() + 1);
-        auto* block = static_cast<SharedText::Block*>(memory);
-        new (&block->refs) std::atomic<std::uint32_t>(refs);
-        block->size = static_cast<std::uint32_t>(s.size());
+        if (s.size() > SharedText::SIZE_MASK) throw std::length_error("text too long");
+        char* memory = static_cast<char*>(::operator new(COUNT_BYTES + HEAD_BYTES + s.size() + 1));
+        new (memory) std::atomic<std::uint32_t>(refs);
+        auto* block = reinterpret_cast<SharedText::Block*>(memory + COUNT_BYTES);
+        block->size_word = static_cast<std::uint32_t>(s.size());
         std::memcpy(block->bytes, s.data(), s.size());
         block->bytes[s.size()] = '\0';
         return block;
+    }
+
+    static void free_counted(SharedText::Block* block) noexcept {
+        block->refs().~atomic();
+        ::operator delete(reinterpret_cast<char*>(block) - COUNT_BYTES);
     }
 
 private:
@@ -80,12 +84,14 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
         std::size_t operator()(const SharedText::Block* b) const noexcept {
-            return (*this)(std::string_view(b->bytes, b->size));
+            return (*this)(std::string_view(b->bytes, b->size()));
         }
     };
     struct Equal {
         using is_transparent = void;
-        static std::string_view of(const SharedText::Block* b) { return std::string_view(b->bytes, b->size); }
+        static std::string_view of(const SharedText::Block* b) {
+            return std::string_view(b->bytes, b->size());
+        }
         static std::string_view of(std::string_view s) { return s; }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const noexcept {
@@ -100,7 +106,8 @@ private:
     std::array<Shard, SHARDS> shards_;
 };
 
-// The head of a slab: the count of its live texts, plus one while a SharedTextSlab fills it.
+// The head of a slab: the count of the holders of its texts, plus one while a SharedTextSlab
+// fills it.
 // Slabs are aligned to their size, so a block finds its slab from its own address.
 struct SharedTextSlab::Slab {
     std::atomic<std::size_t> live{1};
@@ -118,19 +125,18 @@ struct SharedTextSlab::Slab {
 };
 
 SharedText SharedTextSlab::make(std::string_view s) {
-    static_assert(offsetof(SharedText::Block, bytes) == BLOCK_HEADER);
+    static_assert(offsetof(SharedText::Block, bytes) == HEAD_BYTES);
     static_assert(alignof(SharedText::Block) <= 4 && sizeof(Slab) % 4 == 0);
     if (s.empty()) return SharedText();
     if (s.size() > LARGEST) return SharedText(s);
-    const std::size_t need = (BLOCK_HEADER + s.size() + 1 + 3) & ~std::size_t{3};
+    const std::size_t need = (HEAD_BYTES + s.size() + 1 + 3) & ~std::size_t{3};
     if (slab_ == nullptr || used_ + need > SLAB_BYTES) {
         retire();
         slab_ = Slab::make();
         used_ = (sizeof(Slab) + 3) & ~std::size_t{3};
     }
     auto* block = reinterpret_cast<SharedText::Block*>(reinterpret_cast<char*>(slab_) + used_);
-    new (&block->refs) std::atomic<std::uint32_t>(SLAB_BIT | 1u);
-    block->size = static_cast<std::uint32_t>(s.size());
+    block->size_word = static_cast<std::uint32_t>(s.size()) | SharedText::SLAB_BIT;
     std::memcpy(block->bytes, s.data(), s.size());
     block->bytes[s.size()] = '\0';
     used_ += need;
@@ -143,18 +149,25 @@ void SharedTextSlab::retire() noexcept {
     slab_ = nullptr;
 }
 
-constinit SharedText::Block SharedText::ABSENT{{0}, 0, {0}};
+constinit SharedText::Block SharedText::ABSENT{0, {0}};
 
 SharedText::SharedText(std::string_view s) {
     if (!s.empty()) block_ = TextPool::allocate(s, 1);
 }
 
+void SharedText::hold(Block* block) noexcept {
+    if (block->in_slab())
+        SharedTextSlab::Slab::of(block)->live.fetch_add(1, std::memory_order_relaxed);
+    else
+        block->refs().fetch_add(1, std::memory_order_relaxed);
+}
+
 SharedText::SharedText(const SharedText& other) noexcept : block_(other.block_) {
-    if (counted()) block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (counted()) hold(block_);
 }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {
-    if (other.counted()) other.block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (other.counted()) hold(other.block_);
     release();
     block_ = other.block_;
     return *this;
@@ -187,11 +200,15 @@ std::size_t SharedText::pool_size() { return TextPool::instance().size(); }
 
 void SharedText::release() noexcept {
     if (!counted()) return;
-    std::uint32_t refs = block_->refs.load(std::memory_order_relaxed);
+    if (block_->in_slab()) {
+        SharedTextSlab::Slab::of(block_)->drop();
+        return;
+    }
+    std::atomic<std::uint32_t>& count = block_->refs();
+    std::uint32_t refs = count.load(std::memory_order_relaxed);
     // Another holder stays: one fewer, without a lock.
-    while ((refs & ~FLAG_BITS) > 1) {
-        if (block_->refs.compare_exchange_weak(refs, refs - 1, std::memory_order_release,
-                                               std::memory_order_relaxed))
+    while ((refs & ~POOLED_BIT) > 1) {
+        if (count.compare_exchange_weak(refs, refs - 1, std::memory_order_release, std::memory_order_relaxed))
             return;
     }
     if (refs & POOLED_BIT) {
@@ -201,10 +218,7 @@ void SharedText::release() noexcept {
     }
     // The only holder: nobody else can reach the block.
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (refs & SLAB_BIT)
-        SharedTextSlab::Slab::of(block_)->drop();
-    else
-        ::operator delete(block_);
+    TextPool::free_counted(block_);
 }
 
 }  // namespace kavelo::model

@@ -41,7 +41,7 @@ public:
 
     // Never a null pointer, as a std::string's data() never is.
     std::string_view view() const noexcept {
-        return block_ == nullptr ? std::string_view("", 0) : std::string_view(block_->bytes, block_->size);
+        return block_ == nullptr ? std::string_view("", 0) : std::string_view(block_->bytes, block_->size());
     }
     operator std::string_view() const noexcept { return view(); }  // NOLINT
     explicit operator std::string() const { return std::string(view()); }
@@ -49,7 +49,7 @@ public:
 
     const char* data() const noexcept { return block_ == nullptr ? "" : block_->bytes; }
     const char* c_str() const noexcept { return data(); }
-    std::size_t size() const noexcept { return block_ == nullptr ? 0 : block_->size; }
+    std::size_t size() const noexcept { return block_ == nullptr ? 0 : block_->size(); }
     bool empty() const noexcept { return size() == 0; }
     void clear() noexcept {
         release();
@@ -88,13 +88,26 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.view(); }
 
 private:
+    // The head of a text: its size, then its bytes and a terminating zero. A text in a slab
+    // has SLAB_BIT set in its size and no count of its own, as the slab counts the holders of
+    // all its texts; any other text keeps its holders' count in the four bytes before its
+    // head, with POOLED_BIT set on one the pool lists.
     struct Block {
-        // Holders, with POOLED_BIT set on a block the pool lists.
-        std::atomic<std::uint32_t> refs;
-        std::uint32_t size;
-        char bytes[1];  // `size` bytes and a terminating zero
+        std::uint32_t size_word;
+        char bytes[1];
+
+        std::uint32_t size() const noexcept { return size_word & SIZE_MASK; }
+        bool in_slab() const noexcept { return (size_word & SLAB_BIT) != 0; }
+        std::atomic<std::uint32_t>& refs() noexcept {
+            return *reinterpret_cast<std::atomic<std::uint32_t>*>(reinterpret_cast<char*>(this) -
+                                                                  sizeof(std::uint32_t));
+        }
     };
+    static constexpr std::uint32_t SLAB_BIT = 0x8000'0000u;
+    static constexpr std::uint32_t SIZE_MASK = ~SLAB_BIT;
+
     explicit SharedText(Block* block) noexcept : block_(block) {}
+    static void hold(Block* block) noexcept;
     void release() noexcept;
     // Blocks without a count: none, or the mark OptionalText uses for "no text", which
     // reads as the empty text.

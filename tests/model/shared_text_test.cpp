@@ -116,8 +116,8 @@ TEST(SharedTextSlab, TextsOutliveTheirMakerInAnyOrder) {
         texts.push_back(slab.make(expected.back()));
         expected.push_back("");
         texts.push_back(slab.make(""));
-        // A block is the counts (8 bytes), the text and its zero, rounded up to 4 bytes.
-        const std::size_t step = (8 + texts[0].size() + 1 + 3) / 4 * 4;
+        // A block in a slab is the size (4 bytes), the text and its zero, rounded up to 4 bytes.
+        const std::size_t step = (4 + texts[0].size() + 1 + 3) / 4 * 4;
         EXPECT_EQ(texts[1].data(), texts[0].data() + step);
     }
     for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(texts[i].view(), expected[i]) << i;
@@ -128,13 +128,18 @@ TEST(SharedTextSlab, TextsOutliveTheirMakerInAnyOrder) {
     EXPECT_EQ(kept.view(), expected[10]);
 }
 
-// Texts of one slab dropped on other threads while its maker goes on filling it.
-TEST(SharedTextSlab, TextsMayBeDroppedOnOtherThreads) {
+// Texts of one slab copied and dropped on other threads while its maker goes on filling it.
+TEST(SharedTextSlab, TextsMayBeCopiedAndDroppedOnOtherThreads) {
     SharedTextSlab slab;
     for (int round = 0; round < 20; ++round) {
         std::vector<SharedText> batch;
         for (int i = 0; i < 2000; ++i) batch.push_back(slab.make("text " + std::to_string(i)));
-        std::thread dropper([moved = std::move(batch)]() mutable { moved.clear(); });
+        std::thread dropper([moved = std::move(batch)]() mutable {
+            std::vector<SharedText> copies = moved;
+            moved.clear();
+            for (std::size_t i = 0; i < copies.size(); ++i)
+                EXPECT_EQ(copies[i].view(), "text " + std::to_string(i));
+        });
         for (int i = 0; i < 2000; ++i)
             EXPECT_EQ(slab.make("other " + std::to_string(i)).view(), "other " + std::to_string(i));
         dropper.join();
