@@ -207,6 +207,7 @@ void refresh_trash_list(AppState& state, MainWindow& window, ListRebuild how) {
     std::string query = folded_query(state);
     // The rows the window has are still right: the trash and the query are as they were.
     if (derived.trash_query != query) {
+        if (!query.empty()) model::fill_missing_search_texts(state.data.trash);
         const model::QueryMatcher matcher(query);
         std::vector<TrashItem> rows;
         for (const model::Doc& doc : state.data.trash) {

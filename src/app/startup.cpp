@@ -12,7 +12,6 @@
 #include "app/refresh.h"
 #include "app/settings.h"
 #include "model/categories.h"
-#include "model/chunks.h"
 #include "model/dates.h"
 #include "model/search_text.h"
 #include "platform/files.h"
@@ -26,9 +25,6 @@ namespace kavelo::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Folding is cheap per document; threads pay off for stores this large.
-constexpr std::size_t SEARCH_TEXT_PARALLEL_MIN_DOCS = 20'000;
 
 bool path_exists(const fs::path& p) {
     std::error_code ec;
@@ -102,17 +98,8 @@ PreparedStore prepare_store(const fs::path& data_dir) {
     PreparedStore prepared{data_dir, load_store(data_dir)};
     model::Data& data = prepared.loaded.data;
     model::ensure_categories(data);
-    // Active documents first, then the trashed ones; each text depends on its document only.
-    const std::size_t total = data.docs.size() + data.trash.size();
-    model::run_in_chunks(total, model::chunk_count(total, SEARCH_TEXT_PARALLEL_MIN_DOCS),
-                         [&](std::size_t, std::size_t begin, std::size_t end) {
-                             model::SharedTextSlab slab;
-                             for (std::size_t i = begin; i < end; ++i) {
-                                 model::rebuild_search_text(
-                                     i < data.docs.size() ? data.docs[i] : data.trash[i - data.docs.size()],
-                                     slab);
-                             }
-                         });
+    // The trash's texts wait for the trash to be searched: most runs never do.
+    model::fill_missing_search_texts(data.docs);
     // Lists read one entry at a time may hold room for more; the reader's buffers are gone,
     // and what the allocator kept of them goes back to the system.
     data.trash.shrink_to_fit();

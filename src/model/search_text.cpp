@@ -1,5 +1,6 @@
 #include "model/search_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "model/chunks.h"
@@ -21,6 +22,10 @@ void join_parts(const Doc& doc, std::string& joined) {
 
 // Lists at least this long build their arena on several threads.
 constexpr std::size_t PARALLEL_ARENA_MIN_DOCS = 50'000;
+// From this many texts to build, the texts go into slabs, and from the second figure the
+// building is shared by several threads.
+constexpr std::size_t SLAB_MIN_TEXTS = 256;
+constexpr std::size_t PARALLEL_TEXTS_MIN_DOCS = 20'000;
 
 // The folded text of `doc`, in a buffer the thread keeps: only the text itself is left on the
 // heap, with no freed temporaries between the texts of a million documents.
@@ -37,6 +42,22 @@ void rebuild_search_text(Doc& doc) { doc.cached_search_text = SharedText(folded_
 
 void rebuild_search_text(Doc& doc, SharedTextSlab& slab) {
     doc.cached_search_text = slab.make(folded_text(doc));
+}
+
+void fill_missing_search_texts(std::vector<Doc>& docs) {
+    std::vector<std::uint32_t> missing;
+    for (std::size_t i = 0; i < docs.size(); ++i)
+        if (docs[i].cached_search_text.empty()) missing.push_back(static_cast<std::uint32_t>(i));
+    if (missing.size() < SLAB_MIN_TEXTS) {
+        for (std::uint32_t i : missing) rebuild_search_text(docs[i]);
+        return;
+    }
+    // Each text depends on its document only.
+    run_in_chunks(missing.size(), chunk_count(missing.size(), PARALLEL_TEXTS_MIN_DOCS),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      SharedTextSlab slab;
+                      for (std::size_t k = begin; k < end; ++k) rebuild_search_text(docs[missing[k]], slab);
+                  });
 }
 
 std::string doc_search_text(const Doc& doc) {

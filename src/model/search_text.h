@@ -16,6 +16,10 @@ void rebuild_search_text(Doc& doc);
 // The same for one of many documents: the text goes into `slab`.
 void rebuild_search_text(Doc& doc, SharedTextSlab& slab);
 
+// Builds the texts of the documents that have none: in slabs, and on several threads for
+// many documents. A document whose parts are all empty keeps none, and costs nothing to try.
+void fill_missing_search_texts(std::vector<Doc>& docs);
+
 // The cached text when set, otherwise a freshly built one (the doc is not changed).
 std::string doc_search_text(const Doc& doc);
 

@@ -84,6 +84,35 @@ TEST(QueryMatcher, BuildsTheSearchTextWhenNotCached) {
     EXPECT_TRUE(d.cached_search_text.empty());
 }
 
+// Only the documents without a text get one, the same as one built alone; a text already
+// there is kept as it is, and a document with nothing to search stays without one.
+TEST(FillMissingSearchTexts, BuildsOnlyTheMissingTexts) {
+    for (std::size_t n : {5u, 300u, 25'000u}) {
+        SCOPED_TRACE(n);
+        std::vector<Doc> docs;
+        for (std::size_t i = 0; i < n; ++i) {
+            Doc d;
+            d.id = "d" + std::to_string(i);
+            if (i % 7 != 3) d.title = "Quyết định số " + std::to_string(i) + " về Đê điều";
+            if (i % 2 == 0) rebuild_search_text(d);
+            docs.push_back(std::move(d));
+        }
+        std::vector<const char*> kept;
+        for (const Doc& d : docs) kept.push_back(d.cached_search_text.data());
+        fill_missing_search_texts(docs);
+        for (std::size_t i = 0; i < n; ++i) {
+            Doc alone = docs[i];
+            rebuild_search_text(alone);
+            ASSERT_EQ(docs[i].cached_search_text, alone.cached_search_text) << i;
+            if (i % 2 == 0 && !docs[i].cached_search_text.empty()) {
+                ASSERT_EQ(docs[i].cached_search_text.data(), kept[i]) << i;
+            }
+        }
+        EXPECT_EQ(docs[3].cached_search_text, "");
+        EXPECT_EQ(docs[1].cached_search_text, "quyet dinh so 1 ve de dieu");
+    }
+}
+
 TEST(DocFilter, AppliesEachTest) {
     const std::vector<Doc> docs = {
         make_doc("a", "Quyết định khen thưởng", "Bộ Tư pháp", "Quyết định", "Hình sự", "2024-03-05", true),
