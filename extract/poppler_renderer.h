@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/poppler_calls.h"
 #include "extract/tesseract.h"
 #include "platform/result.h"
 
@@ -25,7 +26,9 @@ public:
     Result<std::string> ocr_pages(const TesseractSetup& setup, const std::vector<int>& pages) const;
 
 private:
-    PopplerPdf(std::string bytes, int pages) : bytes_(std::move(bytes)), pages_(pages) {}
+    PopplerPdf(const PopplerCalls& poppler, std::string bytes, int pages)
+        : poppler_(poppler), bytes_(std::move(bytes)), pages_(pages) {}
+    const PopplerCalls& poppler_;
     std::string bytes_;  // poppler reads the file from here for as long as a document is open
     int pages_;
 };
