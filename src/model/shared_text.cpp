@@ -107,8 +107,7 @@ private:
 };
 
 // The head of a slab: the count of the holders of its texts, plus one while a SharedTextSlab
-// fills it.
-// Slabs are aligned to their size, so a block finds its slab from its own address.
+// fills it. Slabs are aligned to their size, so a block finds its slab from its own address.
 struct SharedTextSlab::Slab {
     std::atomic<std::size_t> live{1};
 

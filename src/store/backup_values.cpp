@@ -126,10 +126,11 @@ std::optional<Doc> doc_from_value(const JsonValue& value, std::size_t index) {
     d.note = string_or_empty(value, "note");
     d.starred = bool_or_false(value, "starred");
     d.frequent = bool_or_false(value, "frequent");
-    d.updatedAt = model::SharedText::pooled(string_or_empty(value, "updatedAt"));
+    // Time stamps are mostly unique: a pool entry for each would cost more than the text.
+    d.updatedAt = string_or_empty(value, "updatedAt");
     if (d.updatedAt.empty()) d.updatedAt = model::now_rfc3339();
     if (auto it = value.find("deletedAt"); it != value.end() && it->is_string())
-        d.deletedAt = model::SharedText::pooled(it->get<std::string>());
+        d.deletedAt = it->get<std::string>();
     model::rebuild_search_text(d);
     return d;
 }

@@ -1,6 +1,5 @@
 #include "updater/curl_library.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -23,11 +22,11 @@ struct Loaded {
     std::string error;
 };
 
+// Sets `out` to the function `name`; a missing one is the first error kept.
 template <class F>
-bool find(const platform::SharedLibrary& library, const char* name, F& out, std::string& error) {
+void find(const platform::SharedLibrary& library, const char* name, F& out, std::string& error) {
     out = library.function<F>(name);
     if (out == nullptr && error.empty()) error = std::string("libcurl has no ") + name;
-    return out != nullptr;
 }
 
 Loaded load() {
