@@ -11,6 +11,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 #endif
 
 namespace kavelo::platform {
@@ -83,6 +90,36 @@ Status rename_over(const std::filesystem::path& from, const std::filesystem::pat
     if (std::rename(from.c_str(), to.c_str()) != 0) return errno_failure(errno);
 #endif
     return {};
+}
+
+Status rename_over_freeing_later(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    return rename_over(from, to);
+#else
+    // A descriptor of the file keeps it alive past the rename; closing it frees the file.
+    // O_PATH opens nothing for reading, so a FIFO or a device at the name is harmless.
+    int held = ::open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st_held {};
+    if (held >= 0 && (::fstat(held, &st_held) != 0 || !S_ISREG(st_held.st_mode) || st_held.st_nlink != 1)) {
+        ::close(held);  // nothing the rename would free
+        held = -1;
+    }
+    Status st = rename_over(from, to);
+    if (held < 0) return st;
+    if (!st) {
+        ::close(held);
+        return st;
+    }
+    try {
+        std::thread([held] {
+            (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+            ::close(held);
+        }).detach();
+    } catch (const std::system_error&) {
+        ::close(held);  // no thread to spare: free it here
+    }
+    return st;
+#endif
 }
 
 Status write_new_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

@@ -30,4 +30,11 @@ enum class CopyStep { READ, WRITE };
 // folder; the caller syncs it once after its last rename.
 [[nodiscard]] Status rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// rename_over, but when the rename takes away the last name of the file at `to`, the file's
+// space and cached pages are given back on a background thread of low priority rather than
+// inside the rename: for a large file that takes milliseconds that nobody needs to wait for.
+// Where the system frees the file in the rename (Windows), it is rename_over.
+[[nodiscard]] Status rename_over_freeing_later(const std::filesystem::path& from,
+                                               const std::filesystem::path& to);
+
 }  // namespace kavelo::platform

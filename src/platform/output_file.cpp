@@ -154,6 +154,17 @@ void OutputFile::start_write_back() {
 #endif
 }
 
+void OutputFile::start_write_back(std::uint64_t offset, std::uint64_t size) const {
+#ifdef __linux__
+    if (!open_ || size == 0) return;
+    (void)::sync_file_range(static_cast<int>(handle_), static_cast<off64_t>(offset),
+                            static_cast<off64_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)size;
+#endif
+}
+
 Status OutputFile::sync() {
     if (failed() || !open_) return fail(error_text());
     if (auto st = flush_buffer(); !st) return st;

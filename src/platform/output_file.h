@@ -52,6 +52,10 @@ public:
     // without waiting, so that a later sync() has less left to do. Only Linux starts the
     // write-back; a failure shows in the next operation.
     void start_write_back();
+    // The same for `size` bytes from `offset` on, already written to the system. It only
+    // asks the system, so it may be called from another thread while write() runs, but
+    // never beside finish() or close(). Nothing happens outside Linux.
+    void start_write_back(std::uint64_t offset, std::uint64_t size) const;
     // Writes out the buffer and forces the file to stable storage.
     Status sync();
     // Writes out the buffer and closes the file; does nothing once the file is closed.

@@ -3,6 +3,7 @@
 // The data file's writer, over a replaceable byte sink: save_data writes to a new file,
 // tests put a sink in its place that fails after so many bytes, as a full disk would.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,13 +15,17 @@
 
 namespace kavelo::store {
 
-// Where the text of a save goes. One thread at a time.
+// Where the text of a save goes. One thread at a time, but for start_write_back.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual Status write(std::string_view bytes) = 0;
-    // A hint that the bytes so far may go to the disk now, so that finish() waits less.
-    virtual void start_write_back() {}
+    // A hint that `size` bytes written from `offset` on may go to the disk now, so that
+    // finish() waits less. It may be called from another thread while write() runs.
+    virtual void start_write_back(std::uint64_t offset, std::uint64_t size) {
+        (void)offset;
+        (void)size;
+    }
     // Makes everything written durable and closes the sink.
     virtual Status finish() = 0;
 };

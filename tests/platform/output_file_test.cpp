@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,90 @@ TEST(RenameOver, ReplacesALinkAtTheTargetNotItsTarget) {
     EXPECT_EQ(read_bytes(tmp / "target"), "target");
     EXPECT_FALSE(fs::exists(tmp / "from"));
 }
+
+#ifdef __linux__
+// Elsewhere the function is rename_over, tested above.
+
+// Descriptors of this process open on anything under `folder`, its removed files included.
+int descriptors_under(const fs::path& folder) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && target.string().rfind(folder.string() + "/", 0) == 0) ++count;
+    }
+    return count;
+}
+
+// Waits until no descriptor of this process is open under `folder`; false after a minute.
+bool all_closed_under(const fs::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (descriptors_under(folder) > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(RenameOverFreeingLater, ReplacesWhatIsThereAndLetsTheOldFileGo) {
+    enum class At { Nothing, File, FileWithSecondName, LinkToFile, Fifo };
+    struct Row {
+        const char* name;
+        At at;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", At::Nothing},
+        {"a file", At::File},
+        {"a file with a second name", At::FileWithSecondName},
+        {"a link to a file", At::LinkToFile},
+        {"a FIFO", At::Fifo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir tmp;
+        const fs::path to = tmp / "to";
+        switch (row.at) {
+            case At::Nothing:
+                break;
+            case At::File:
+                write_bytes(to, std::string(1 << 20, 'o'));
+                break;
+            case At::FileWithSecondName:
+                write_bytes(to, "old");
+                fs::create_hard_link(to, tmp / "second");
+                break;
+            case At::LinkToFile:
+                write_bytes(tmp / "target", "target");
+                fs::create_symlink(tmp / "target", to);
+                break;
+            case At::Fifo:
+                ASSERT_EQ(::mkfifo(to.c_str(), 0600), 0);  // opening it to read would block
+                break;
+        }
+        write_bytes(tmp / "from", "moved");
+        ASSERT_TRUE(rename_over_freeing_later(tmp / "from", to).ok());
+        EXPECT_FALSE(fs::is_symlink(to));
+        EXPECT_EQ(read_bytes(to), "moved");
+        EXPECT_FALSE(fs::exists(tmp / "from"));
+        if (row.at == At::FileWithSecondName) {
+            EXPECT_EQ(read_bytes(tmp / "second"), "old");
+        }
+        if (row.at == At::LinkToFile) {
+            EXPECT_EQ(read_bytes(tmp / "target"), "target");
+        }
+        // The replaced file is held only until it has been freed.
+        EXPECT_TRUE(all_closed_under(tmp.path()));
+    }
+
+    TempDir tmp;
+    write_bytes(tmp / "to", "kept");
+    const Status missing = rename_over_freeing_later(tmp / "missing", tmp / "to");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), kavelo::testing::os_error_text(std::errc::no_such_file_or_directory));
+    EXPECT_EQ(read_bytes(tmp / "to"), "kept");
+    EXPECT_EQ(descriptors_under(tmp.path()), 0);
+}
+#endif
 
 TEST(InputFile, ReadsInOrderAndAtOffsets) {
     TempDir dir;
