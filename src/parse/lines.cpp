@@ -18,12 +18,24 @@ std::optional<std::string> LineIterator::next_clean_line() {
     return std::nullopt;
 }
 
+std::string_view normalized_text(std::string_view text, std::string& storage) {
+    if (text::is_nfc(text)) return text;
+    storage = text::is_valid_utf8(text) ? text::to_nfc(text) : text::to_nfc(text::make_valid_utf8(text));
+    return storage;
+}
+
+std::vector<std::string> clean_lines(std::string_view normalized) {
+    std::vector<std::string> lines;
+    LineIterator it(normalized);
+    while (auto line = it.next_clean_line()) lines.push_back(std::move(*line));
+    return lines;
+}
+
 PreparedText split_clean_lines(std::string_view text) {
     PreparedText prepared;
-    prepared.normalized =
-        text::is_valid_utf8(text) ? text::to_nfc(text) : text::to_nfc(text::make_valid_utf8(text));
-    LineIterator it(prepared.normalized);
-    while (auto line = it.next_clean_line()) prepared.lines.push_back(std::move(*line));
+    std::string storage;
+    prepared.normalized = std::string(normalized_text(text, storage));
+    prepared.lines = clean_lines(prepared.normalized);
     return prepared;
 }
 

@@ -21,6 +21,12 @@ struct PreparedText {
 // to one blank and drops the pieces that become empty. Never fails.
 PreparedText split_clean_lines(std::string_view text);
 
+// The two steps of split_clean_lines apart, for a caller that need not own the text: the
+// normalised text is `text` itself when it is well-formed and composed already (most texts
+// are), else its repaired, composed copy, kept in `storage`.
+std::string_view normalized_text(std::string_view text, std::string& storage);
+std::vector<std::string> clean_lines(std::string_view normalized);
+
 // Walks the lines of an already normalised text. The text must outlive the iterator.
 class LineIterator {
 public:

@@ -14,8 +14,30 @@ namespace {
 RecognitionResult recognize(std::string_view text, const std::vector<std::string>& known_types,
                             const std::vector<std::string>& known_issuers) {
     RecognitionResult result;
-    const PreparedText prepared = split_clean_lines(text);
-    const std::vector<std::string> lines = layout_lines(prepared.normalized);
+    std::string normalized_storage;
+    const std::string_view normalized = normalized_text(text, normalized_storage);
+
+    // The date phrase is often cut over lines of the right column, which the layout puts
+    // apart; the lines as written keep it whole. They are looked at first and let go before
+    // the layout's lines are made, so that a long text's lines are not held twice.
+    std::optional<std::string> written_date;
+    {
+        std::vector<std::string> written = clean_lines(normalized);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (const std::size_t skip = running_head_lines(written, i)) {
+                i += skip - 1;
+                continue;
+            }
+            if (kept != i) written[kept] = std::move(written[i]);
+            ++kept;
+        }
+        written.resize(kept);
+        const auto written_code = find_code(written);
+        written_date =
+            find_date(written, written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
+    }
+    const std::vector<std::string> lines = layout_lines(normalized);
 
     std::optional<std::size_t> code_line;
     if (auto code = find_code(lines)) {
@@ -28,26 +50,11 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
         result.code = repair_code_symbols(titled->code);
         code_line = titled->line;
     }
-    // The date phrase is often cut over lines of the right column, which the layout puts
-    // apart; the lines as written keep it whole.
-    {
-        std::vector<std::string> written;
-        for (std::size_t i = 0; i < prepared.lines.size(); ++i) {
-            if (const std::size_t skip = running_head_lines(prepared.lines, i)) {
-                i += skip - 1;
-                continue;
-            }
-            written.push_back(prepared.lines[i]);
-        }
-        const auto written_code = find_code(written);
-        result.date =
-            find_date(written, written_code ? std::optional<std::size_t>(written_code->line) : std::nullopt);
-        if (!result.date) result.date = find_date(lines, code_line);
-    }
+    result.date = written_date ? std::move(written_date) : find_date(lines, code_line);
 
     const TypeFinding type = find_type(lines, result.code, known_types);
     result.type = type.type;
-    result.title = find_title(lines, prepared.normalized, type, known_issuers, result.type);
+    result.title = find_title(lines, normalized, type, known_issuers, result.type);
 
     const std::optional<std::size_t> type_line =
         type.from_line ? std::optional<std::size_t>(type.line) : std::nullopt;
@@ -57,7 +64,7 @@ RecognitionResult recognize(std::string_view text, const std::vector<std::string
     result.position = std::move(signer.position);
     result.signer = std::move(signer.signer);
 
-    result.field = find_field(prepared.normalized, result.code, result.title);
+    result.field = find_field(normalized, result.code, result.title);
     return result;
 }
 

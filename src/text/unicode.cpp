@@ -77,18 +77,20 @@ std::string normalize(std::string_view s, bool composed) {
 
 }  // namespace
 
+bool is_nfc(std::string_view s) {
+    if (is_ascii(s)) return true;
+    if (!is_valid_utf8(s)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) &&
+           n->isNormalizedUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), status) &&
+           U_SUCCESS(status);
+}
+
 std::string to_nfc(std::string_view s) {
-    if (is_ascii(s)) return std::string(s);
     // Most texts arrive composed already: a quick check on the UTF-8 saves the round trip
     // through UTF-16. Ill-formed input keeps the path that repairs it.
-    if (is_valid_utf8(s)) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
-        if (U_SUCCESS(status) &&
-            n->isNormalizedUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), status) &&
-            U_SUCCESS(status))
-            return std::string(s);
-    }
+    if (is_nfc(s)) return std::string(s);
     return normalize(s, true);
 }
 

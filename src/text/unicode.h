@@ -32,6 +32,9 @@ std::size_t code_point_count(std::string_view s);
 // Whether `s` is well-formed UTF-8 (no surrogates, no overlong forms).
 bool is_valid_utf8(std::string_view s);
 
+// Whether `s` is well-formed UTF-8 that to_nfc would give back unchanged.
+bool is_nfc(std::string_view s);
+
 // The Canonical_Combining_Class of the code point (0 for starters).
 int canonical_combining_class(char32_t cp);
 

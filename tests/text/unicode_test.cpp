@@ -42,10 +42,12 @@ TEST(UnicodeNormalization, BothFormsFromEitherForm) {
         EXPECT_EQ(to_nfd(row.input), row.nfd);
         EXPECT_EQ(to_nfc(to_nfd(row.input)), row.nfc);
         EXPECT_EQ(to_nfd(to_nfc(row.input)), row.nfd);
+        EXPECT_EQ(is_nfc(row.input), row.input == row.nfc);
     }
 }
 
 TEST(UnicodeNormalization, InvalidBytesBecomeReplacementCharacters) {
+    EXPECT_FALSE(is_nfc("a\xFF"));
     EXPECT_EQ(to_nfc("a\xFF"
                      "b\xC3"),
               "a\xEF\xBF\xBD"
