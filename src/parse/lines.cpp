@@ -34,7 +34,9 @@ std::vector<std::string> clean_lines(std::string_view normalized) {
 PreparedText split_clean_lines(std::string_view text) {
     PreparedText prepared;
     std::string storage;
-    prepared.normalized = std::string(normalized_text(text, storage));
+    const std::string_view normalized = normalized_text(text, storage);
+    // An empty `storage` means the text itself was already normalised.
+    prepared.normalized = storage.empty() ? std::string(normalized) : std::move(storage);
     prepared.lines = clean_lines(prepared.normalized);
     return prepared;
 }

@@ -146,12 +146,9 @@ Status OutputFile::seek(std::int64_t offset, Origin origin) {
 
 void OutputFile::start_write_back() {
     if (failed() || !open_ || !flush_buffer()) return;
-#ifdef __linux__
     if (written_end_ <= write_back_from_) return;
-    (void)::sync_file_range(static_cast<int>(handle_), static_cast<off64_t>(write_back_from_),
-                            static_cast<off64_t>(written_end_ - write_back_from_), SYNC_FILE_RANGE_WRITE);
+    start_write_back(write_back_from_, written_end_ - write_back_from_);
     write_back_from_ = written_end_;
-#endif
 }
 
 void OutputFile::start_write_back(std::uint64_t offset, std::uint64_t size) const {
